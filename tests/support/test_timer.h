@@ -1,0 +1,13 @@
+// The test host's timer: a virtual clock that moves only when the emulator sleeps or a test moves
+// it, so that paced emulation costs no real time.
+#pragma once
+
+#include "host/timer.h"
+
+struct test_timer_t {
+    host_time_t now = 0;
+    /// How much too late every sleep ends.
+    host_time_t oversleep = 0;
+};
+
+extern test_timer_t test_timer;
