@@ -1,0 +1,25 @@
+// What the media layer asks of the folders that build on it.
+#pragma once
+
+#include <string>
+
+struct disk_image_t;
+
+// The true drives (drive/). Every image of unit 8 or 9 is offered to the GCR mechanism, the 1581's
+// controller and the IEEE drives' controller; each tells whether it took it. Every one of them is
+// told of every detach, whether it holds that image or not.
+
+bool drive_attach_image(disk_image_t& image, int unit);
+void drive_detach_image(disk_image_t& image, int unit);
+bool wd1770_attach_image(disk_image_t& image, int unit);
+void wd1770_detach_image(disk_image_t& image, int unit);
+bool fdc_attach_image(disk_image_t& image, int unit);
+void fdc_detach_image(disk_image_t& image, int unit);
+
+/// Tells whether a true drive answers for a unit. It is false for every unit but 8 and 9.
+bool drive_is_enabled(int unit);
+
+// The front end (frontend/).
+
+/// Tells which image a drive (0 to 3 for units 8 to 11) now holds; the name is empty for none.
+void ui_display_drive_current_image(int drive, const std::string& name);
