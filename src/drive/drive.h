@@ -1,0 +1,44 @@
+// True drive emulation: units 8 and 9 run a DOS ROM on their own 6502.
+//
+// This is what the board, the monitor and the front end use of the drives. A drive never runs by
+// itself. It catches up with the computer whenever the computer touches a line that it can see,
+// and once a frame. What the disk and bus layers call is declared in media/upcalls.h.
+//
+// A `dnr` is a drive number: 0 for unit 8, and 1 for unit 9.
+
+#pragma once
+
+#include "core/clk.h"
+#include "core/monitor_interface.h"
+#include "drive/model.h"
+
+struct snapshot_t;
+
+void drive_init_resources();
+void drive_init_cmdline_options();
+
+/// Sets up both units, loads the DOS ROMs and switches on the units that are to run. It returns
+/// false if there is no ROM at all: no unit will run then, but the monitor may still look at them.
+bool drive_init(long pal_cycles_per_sec, long ntsc_cycles_per_sec);
+
+/// Resets both drives, as the reset line of the bus does when the computer is reset.
+void drive_reset();
+
+/// Updates the status bar and lets the drives catch up. Call it once a frame.
+void drive_vsync_hook();
+
+/// Tells the drives that the computer's clock has been set back by `sub` cycles, which may be 0,
+/// and keeps their own clocks from overflowing. Call it once a frame.
+void drive_prevent_clk_overflow(clk_t sub);
+
+/// Tells whether a type can be chosen for a unit: its bus is there and its ROM was found.
+bool drive_check_type(int type, int dnr);
+
+/// Returns the monitor's view of a unit, which is valid whether or not the unit runs.
+monitor_interface_t& drive_monitor_interface(int dnr);
+
+/// Writes the modules of the virtual and the true drives.
+bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool save_roms);
+
+/// Reads them back. A snapshot without true drives switches true drive emulation off.
+bool drive_read_snapshot_module(snapshot_t& snapshot);
