@@ -1,0 +1,97 @@
+// The NMOS 6502 that serves as the computer's processor and as each drive's. It has no state of its
+// own: all of that belongs to the bus policy (core/cpu6502_bus.h), so one processor may run inside
+// a memory access of another.
+//
+// This file is the loop round the instructions: alarms, interrupts, requests and the fetch.
+
+#pragma once
+
+#include "core/cpu6502_opcodes.h"
+#include "core/upcalls.h"
+
+#include <cstdint>
+
+/// A reset sets the processor's clock to this: the cycles that pass before the first fetch.
+constexpr clk_t reset_cycles = 6;
+
+/// An interrupt is noticed if its line was low before the instruction's last two cycles.
+template <cpu6502_bus Bus>
+bool cpu6502_sampled(Bus bus, clk_t asserted_clk) {
+    const clk_t delay = (bus.last_opcode_info() & OPINFO_DELAYS_INTERRUPT) != 0 ? 3 : 2;
+    return bus.clk() >= asserted_clk + delay;
+}
+
+/// The IRQ is masked by the I flag as it stood before the last instruction's last cycle.
+template <cpu6502_bus Bus>
+bool cpu6502_irq_masked(Bus bus) {
+    const uint32_t info = bus.last_opcode_info();
+    return (bus.regs().flag(flag_interrupt) && (info & OPINFO_DISABLES_IRQ) == 0) ||
+           (info & OPINFO_ENABLES_IRQ) != 0;
+}
+
+/// Enters the NMI or the IRQ if one is due, and says whether it did.
+template <cpu6502_bus Bus>
+bool cpu6502_take_interrupt(Bus bus) {
+    cpu_int_status_t& status = bus.int_status();
+    if ((status.global_pending_int & IK_NMI) != 0 && cpu6502_sampled(bus, status.nmi_clk)) {
+        status.global_pending_int &= ~IK_NMI;
+        cpu6502_enter_handler(bus, nmi_vector, false);
+    } else if ((status.global_pending_int & IK_IRQ) != 0 && !cpu6502_irq_masked(bus) &&
+               cpu6502_sampled(bus, status.irq_clk)) {
+        cpu6502_enter_handler(bus, irq_vector, false);
+    } else {
+        return false;
+    }
+    // To the chips the entry is a BRK, whose cycles it shares.
+    bus.last_opcode_info() = 0;
+    bus.clk() += interrupt_cycles;
+    return true;
+}
+
+template <cpu6502_bus Bus>
+[[gnu::noinline]] void cpu6502_dispatch_alarms(Bus bus) {
+    alarm_context_dispatch(bus.alarms(), bus.clk());
+}
+
+/// Serves interrupts, the trap, the reset and the monitor. A trap may request either of the last
+/// two, which then follow at once.
+template <cpu6502_bus Bus>
+[[gnu::noinline]] void cpu6502_serve_requests(Bus bus) {
+    cpu_int_status_t& status = bus.int_status();
+    [[maybe_unused]] const bool interrupt_taken = cpu6502_take_interrupt(bus);
+    if ((status.global_pending_int & IK_TRAP) != 0)
+        interrupt_do_trap(status, bus.regs().pc);
+    if ((status.global_pending_int & IK_RESET) != 0) {
+        interrupt_ack_reset(status);
+        bus.reset();
+    }
+    alarm_context_dispatch(bus.alarms(), bus.clk());
+}
+
+/// Returns the three bytes at the PC, the opcode lowest. All three are fetched whatever the
+/// instruction's length, and take no time.
+template <cpu6502_bus Bus>
+uint32_t cpu6502_fetch(Bus bus) {
+    const uint16_t pc = bus.regs().pc;
+    if (const uint8_t* code = bus.code_at(pc)) [[likely]]
+        return code[0] | word(code[1], code[2]) << 8;
+    uint32_t bytes = 0;
+    for (int i = 0; i < 3; ++i)
+        bytes |= bus.read(u16(pc + i)) << (8 * i);
+    return bytes;
+}
+
+/// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
+template <cpu6502_bus Bus, std::predicate Condition>
+[[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
+    while (keep_running()) {
+        if (bus.clk() >= bus.alarms().next_clk) [[unlikely]]
+            cpu6502_dispatch_alarms(bus);
+        if (bus.int_status().global_pending_int != IK_NONE) [[unlikely]]
+            cpu6502_serve_requests(bus);
+
+        const uint32_t bytes = cpu6502_fetch(bus);
+        bus.last_opcode_info() = u8(bytes);
+        cpu6502_instruction_t<Bus>(bus, u16(bytes >> 8)).execute(u8(bytes));
+    }
+}

@@ -1,0 +1,24 @@
+// What the computer's bus asks of the chips, the peripherals and the board above it.
+
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+/// Resets every chip and device. The CPU calls it at each of its resets.
+void machine_reset();
+
+/// Write and read a snapshot of the whole machine, between two instructions. A failed write leaves
+/// an earlier file of that name as it was; a read that fails half-way requests a reset.
+bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks);
+bool machine_read_snapshot(const std::string& name);
+
+/// Tells the VIC-II which 16 KB, 0 to 3, it sees from now on.
+void vic_ii_set_vbank(int bank);
+
+/// Report a change of the cassette port's motor and write lines.
+void datasette_set_motor(bool on);
+void datasette_toggle_write_bit(bool level);
+
+/// Tells the IEEE-488 bus whether the virtual devices answer on it.
+void ieee488_set_emulation(bool on);
