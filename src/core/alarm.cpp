@@ -1,0 +1,74 @@
+#include "core/alarm.h"
+
+#include <utility>
+
+#include "services/log.h"
+
+void alarm_context_init(alarm_context_t& context, std::string name) {
+    context.name = std::move(name);
+    context.pending_count = 0;
+    context.next_clk = clk_never;
+}
+
+void alarm_init(alarm_t& alarm, alarm_context_t& context, std::string name,
+                alarm_callback_t callback) {
+    alarm = {.name = std::move(name), .context = &context, .callback = std::move(callback)};
+}
+
+void alarm_set(alarm_t& alarm, clk_t clk) {
+    alarm_context_t& context = *alarm.context;
+    if (alarm_is_pending(alarm)) {
+        context.pending_alarms[alarm.pending_idx].clk = clk;
+        if (clk < context.next_clk || alarm.pending_idx == context.next_index)
+            alarm_context_update_next_pending(context);
+        return;
+    }
+    if (std::cmp_equal(context.pending_count, context.pending_alarms.size())) {
+        log_error(LOG_DEFAULT, "alarm_set(): Too many alarms set!\n");
+        return;
+    }
+    alarm.pending_idx = context.pending_count++;
+    context.pending_alarms[alarm.pending_idx] = {&alarm, clk};
+    if (clk < context.next_clk || context.pending_count == 1) {
+        context.next_clk = clk;
+        context.next_index = alarm.pending_idx;
+    }
+}
+
+void alarm_unset(alarm_t& alarm) {
+    if (!alarm_is_pending(alarm))
+        return;
+    alarm_context_t& context = *alarm.context;
+    const int slot = alarm.pending_idx;
+    const int last = --context.pending_count;
+    context.pending_alarms[slot] = context.pending_alarms[last];
+    context.pending_alarms[slot].alarm->pending_idx = slot;
+    alarm.pending_idx = -1;
+
+    if (context.next_index == slot)
+        alarm_context_update_next_pending(context);
+    else if (context.next_index == last)
+        context.next_index = slot;
+}
+
+void alarm_context_update_next_pending(alarm_context_t& context) {
+    clk_t best_clk = clk_never;
+    int best_slot = -1;
+    for (int slot = 0; slot < context.pending_count; ++slot) {
+        if (context.pending_alarms[slot].clk <= best_clk) {
+            best_clk = context.pending_alarms[slot].clk;
+            best_slot = slot;
+        }
+    }
+    context.next_clk = best_clk;
+    context.next_index = best_slot;
+}
+
+void alarm_context_time_warp(alarm_context_t& context, clk_t amount, int direction) {
+    if (direction == 0 || context.pending_count == 0)
+        return;
+    const clk_t shift = direction > 0 ? amount : -amount;
+    for (int slot = 0; slot < context.pending_count; ++slot)
+        context.pending_alarms[slot].clk += shift;
+    context.next_clk += shift;
+}

@@ -1,0 +1,122 @@
+// The snapshot file: a header, then named and versioned modules of little-endian fields.
+//
+// A module remembers its first failure: from then on nothing is read, and closing it reports it. So
+// a chip lists its fields once, for both directions, and checks once:
+//
+//     void transfer(snapshot_module_t& m, chip_t& chip) {
+//         snapshot_module_byte(m, chip.control);
+//         snapshot_module_word(m, chip.latch);
+//         snapshot_module_byte_array(m, chip.ram);
+//     }
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/log.h"
+
+struct snapshot_version_t {
+    uint8_t major;
+    uint8_t minor;
+    auto operator<=>(const snapshot_version_t&) const = default;
+};
+
+/// A snapshot being written or read. All of it is in memory.
+struct snapshot_t {
+    std::string file_name;
+    snapshot_version_t version;
+    bool writing;
+    std::vector<uint8_t> data;
+};
+
+/// An open module. While one is being written, no other may be created.
+struct snapshot_module_t {
+    snapshot_t* snapshot;
+    snapshot_version_t version;
+    size_t start;    ///< Offset of the module's header.
+    size_t position; ///< Offset of the next field to read.
+    size_t end;      ///< Offset behind the last field that can be read.
+    bool failed = false;
+
+    bool reading() const { return !snapshot->writing; }
+
+    /// The number of bytes not yet read.
+    size_t remaining() const { return end - position; }
+};
+
+/// Begins a snapshot. The file is not touched before `snapshot_close`, so a snapshot that is simply
+/// dropped leaves nothing behind.
+snapshot_t snapshot_create(const std::string& file_name, snapshot_version_t version,
+                           std::string_view machine_name);
+
+/// Reads a snapshot of the given machine, which may be compressed. The caller judges its version.
+std::optional<snapshot_t> snapshot_open(const std::string& file_name,
+                                        std::string_view machine_name);
+
+/// Puts a written snapshot into its file. After a failure an older file of that name is whole.
+bool snapshot_close(const snapshot_t& snapshot);
+
+snapshot_module_t snapshot_module_create(snapshot_t& snapshot, std::string_view name,
+                                         snapshot_version_t version);
+
+/// Finds a module, wherever it lies in the file.
+std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std::string_view name);
+
+/// Whether the module is newer than its reader, which is then said on `log`.
+bool snapshot_module_is_newer(const snapshot_module_t& m, snapshot_version_t own, log_t log);
+
+/// Finds a module and refuses it if it is newer than its reader.
+std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std::string_view name,
+                                                      snapshot_version_t own, log_t log);
+
+/// Completes a written module. False if any field could not be read.
+bool snapshot_module_close(snapshot_module_t& m);
+
+void snapshot_module_write_byte(snapshot_module_t& m, uint8_t value);
+void snapshot_module_write_word(snapshot_module_t& m, uint16_t value);
+void snapshot_module_write_dword(snapshot_module_t& m, uint32_t value);
+void snapshot_module_write_byte_array(snapshot_module_t& m, std::span<const uint8_t> data);
+void snapshot_module_write_padded_string(snapshot_module_t& m, std::string_view text, uint8_t pad,
+                                         size_t length);
+void snapshot_module_write_string(snapshot_module_t& m, std::string_view text);
+
+/// A read that would pass the module's end fails and leaves its target as it was.
+std::optional<uint8_t> snapshot_module_read_byte(snapshot_module_t& m);
+std::optional<uint16_t> snapshot_module_read_word(snapshot_module_t& m);
+std::optional<uint32_t> snapshot_module_read_dword(snapshot_module_t& m);
+bool snapshot_module_read_byte_array(snapshot_module_t& m, std::span<uint8_t> data);
+std::optional<std::string> snapshot_module_read_string(snapshot_module_t& m);
+
+/// Writes a field (a number, flag or enumerator) as one byte or reads it, as the module requires.
+template <typename Field>
+void snapshot_module_byte(snapshot_module_t& m, Field& field) {
+    if (!m.reading())
+        snapshot_module_write_byte(m, static_cast<uint8_t>(field));
+    else if (const auto value = snapshot_module_read_byte(m))
+        field = static_cast<Field>(*value);
+}
+
+/// The same in two bytes.
+template <typename Field>
+void snapshot_module_word(snapshot_module_t& m, Field& field) {
+    if (!m.reading())
+        snapshot_module_write_word(m, static_cast<uint16_t>(field));
+    else if (const auto value = snapshot_module_read_word(m))
+        field = static_cast<Field>(*value);
+}
+
+/// The same in four bytes.
+template <typename Field>
+void snapshot_module_dword(snapshot_module_t& m, Field& field) {
+    if (!m.reading())
+        snapshot_module_write_dword(m, static_cast<uint32_t>(field));
+    else if (const auto value = snapshot_module_read_dword(m))
+        field = static_cast<Field>(*value);
+}
+
+/// The same for an array of bytes.
+void snapshot_module_byte_array(snapshot_module_t& m, std::span<uint8_t> data);

@@ -1,0 +1,46 @@
+// A folder of the test's own, and whole files in it. The fixtures throw if they cannot do their
+// job.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using bytes_t = std::vector<uint8_t>;
+
+/// This process's private folder. It is removed at exit, after the emulator has shut down.
+const std::string& scratch_dir();
+
+/// The full name of a file in that folder.
+std::string scratch_path(const std::string& name);
+
+/// Writes a file (a relative name lies in the scratch folder), creating its folders, and returns
+/// its full name.
+std::string write_file(const std::string& name, std::span<const uint8_t> data);
+std::string write_text(const std::string& name, std::string_view text);
+
+/// Reads a file; a relative name lies in the scratch folder.
+bytes_t read_file(const std::string& name);
+std::string read_text(const std::string& name);
+
+/// Sends the log to the scratch folder, for tests that do not start the whole program.
+void capture_log();
+
+/// Everything logged so far, by the started program or since `capture_log`.
+std::string log_text();
+
+/// A full disk: while it lives, no write reaches beyond the given offset of any file.
+class full_disk_t {
+public:
+    explicit full_disk_t(size_t largest_file);
+    ~full_disk_t();
+    full_disk_t(const full_disk_t&) = delete;
+    full_disk_t& operator=(const full_disk_t&) = delete;
+
+private:
+    rlimit old_limit{};
+};
