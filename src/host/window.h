@@ -35,8 +35,8 @@ struct drive_indicator_t {
 enum class message_kind_t { error, information };
 enum class answer_t { no, yes };
 
-/// Connects to the desktop. When that fails it says why in one line on the error stream.
-bool window_system_start();
+/// Connects to the desktop. Where there is none, it says so in one line and ends the program.
+void window_system_start();
 
 /// Closes the window and leaves the desktop.
 void window_system_stop();
@@ -57,16 +57,13 @@ window_surface_t window_surface();
 /// Has a changed part of the picture shown by the next `window_dispatch_events`.
 void window_invalidate(const rect_t& area);
 
-bool window_is_minimised();
-
 void window_set_title(const std::string& title);
 
 /// Replaces the drive fields at the right end of the status bar.
 void window_show_drives(std::span<const drive_indicator_t> drives);
 
-/// Handles all pending input, with the menus and dialogs that it opens. Returns false once the
-/// user has closed the window.
-bool window_dispatch_events();
+/// Handles all pending input, and stays for as long as a menu or dialog that it opens is in use.
+void window_dispatch_events();
 
 /// Shows a message until the user dismisses it. Without a desktop it goes to the error stream.
 void window_show_message(message_kind_t kind, const std::string& caption, const std::string& text);

@@ -10,9 +10,7 @@ std::vector<std::string> test_window_t::messages() const {
     return texts;
 }
 
-bool window_system_start() {
-    return true;
-}
+void window_system_start() {}
 
 void window_system_stop() {
     test_window.is_open = false;
@@ -44,10 +42,6 @@ void window_invalidate(const rect_t& area) {
     test_window.last_update = area;
 }
 
-bool window_is_minimised() {
-    return test_window.minimised;
-}
-
 void window_set_title(const std::string& title) {
     test_window.title = title;
 }
@@ -56,14 +50,13 @@ void window_show_drives(std::span<const drive_indicator_t> drives) {
     test_window.drives.assign(drives.begin(), drives.end());
 }
 
-bool window_dispatch_events() {
+void window_dispatch_events() {
     ++test_window.dispatches;
     while (!test_window.events.empty()) {
         const std::function<void()> event = std::move(test_window.events.front());
         test_window.events.pop_front();
         event();
     }
-    return true;
 }
 
 void window_show_message(message_kind_t, const std::string& caption, const std::string& text) {

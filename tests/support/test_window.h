@@ -20,7 +20,6 @@ struct test_window_t {
     bool refuse_to_open = false;
     /// The answer to every question.
     answer_t answer = answer_t::no;
-    bool minimised = false;
     /// What the user does: the next `window_dispatch_events` runs and removes all of these.
     std::deque<std::function<void()>> events;
 
