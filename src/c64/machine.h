@@ -4,6 +4,10 @@
 #pragma once
 
 #include "machine/upcalls.h"
+#include "services/log.h"
+
+/// The log "C64".
+extern log_t c64_log;
 
 /// Register the settings and the options of all of the machine's modules.
 bool machine_init_resources();

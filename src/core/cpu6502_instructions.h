@@ -155,15 +155,19 @@ private:
     /// Unlike the other zero-page stores, this one takes the way through the page tables.
     void sax_zpy() { store_after(4, decode<zpy>().address, regs.a & regs.x); }
 
+    uint8_t write_back(uint16_t address, uint8_t value) {
+        bus.rmw_flag() = 1;
+        bus.store(address, value);
+        bus.rmw_flag() = 0;
+        return value;
+    }
+
     /// Reads, modifies and writes the operand, and returns its new value.
     template <addressing_t mode, alu_op_t operation>
     uint8_t modify() {
         const target_t target = decode<mode>();
         uint8_t value = 0;
-        if constexpr (mode == zpx && operation == alu_dec) {
-            value = read_after(2, target.address);
-            clk += 4;
-        } else if constexpr (in_zero_page(mode)) {
+        if constexpr (in_zero_page(mode)) {
             value = bus.zero_page()[target.address];
             clk += mode == zp ? 5 : 6;
         } else if constexpr (indexed(mode)) {
@@ -174,11 +178,15 @@ private:
             value = read_after(cycles_before_read(mode), target.address);
             clk += mode == izx ? 6 : 3;
         }
-        value = operation(regs, value);
-        bus.rmw_flag() = 1;
-        bus.store(target.address, value);
-        bus.rmw_flag() = 0;
-        return value;
+        return write_back(target.address, operation(regs, value));
+    }
+
+    /// Unlike the other zero-page reads, this one takes the way through the page tables.
+    uint8_t dec_zpx() {
+        const uint16_t address = decode<zpx>().address;
+        const uint8_t value = read_after(2, address);
+        clk += 4;
+        return write_back(address, alu_dec(regs, value));
     }
 
     void implied(clk_t cycles = 2) {

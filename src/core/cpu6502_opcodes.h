@@ -132,7 +132,7 @@ void cpu6502_instruction_t<Bus>::execute(uint8_t opcode) {
     case 0x7E: modify<abx, alu_ror>(); break;
     case 0xC6: modify<zp, alu_dec>(); break;
     case 0xCE: modify<abs, alu_dec>(); break;
-    case 0xD6: modify<zpx, alu_dec>(); break;
+    case 0xD6: dec_zpx(); break;
     case 0xDE: modify<abx, alu_dec>(); break;
     case 0xE6: modify<zp, alu_inc>(); break;
     case 0xEE: modify<abs, alu_inc>(); break;
@@ -201,7 +201,7 @@ void cpu6502_instruction_t<Bus>::execute(uint8_t opcode) {
     case 0xC7: cmp(modify<zp, alu_dec>()); break;
     case 0xCF: cmp(modify<abs, alu_dec>()); break;
     case 0xD3: cmp(modify<izy, alu_dec>()); break;
-    case 0xD7: cmp(modify<zpx, alu_dec>()); break;
+    case 0xD7: cmp(dec_zpx()); break;
     case 0xDB: cmp(modify<aby, alu_dec>()); break;
     case 0xDF: cmp(modify<abx, alu_dec>()); break;
     case 0xE3: sbc(modify<izx, alu_inc>()); break;

@@ -15,6 +15,11 @@ constexpr uint8_t flag_unused = 0x20;
 constexpr uint8_t flag_overflow = 0x40;
 constexpr uint8_t flag_negative = 0x80;
 
+/// What a CPU notes beside the last instruction's opcode, because it shifts the next interrupt.
+constexpr uint32_t OPINFO_DELAYS_INTERRUPT = 0x100; ///< A branch was taken within its page.
+constexpr uint32_t OPINFO_DISABLES_IRQ = 0x200;     ///< SEI or PLP has just set I.
+constexpr uint32_t OPINFO_ENABLES_IRQ = 0x400;      ///< CLI or PLP has just cleared I.
+
 /// N and Z are kept as the results that they stem from, so that most instructions set them with a
 /// plain store.
 struct cpu_regs_t {
@@ -54,3 +59,8 @@ struct cpu_regs_t {
         z = (status & flag_zero) != 0 ? 0 : 1;
     }
 };
+
+struct snapshot_module_t;
+
+/// Writes or reads A, X, Y, SP, the PC and the status byte, as every CPU's module holds them.
+void cpu_regs_snapshot(snapshot_module_t& m, cpu_regs_t& regs);

@@ -18,7 +18,7 @@ constexpr unsigned IK_RESET = 0x04;
 constexpr unsigned IK_TRAP = 0x08;
 constexpr unsigned IK_MONITOR = 0x10;
 
-/// Runs between two instructions, with the CPU's registers exported. Given the PC.
+/// Runs between two instructions, and is given the PC.
 using interrupt_trap_func_t = std::function<void(uint16_t address)>;
 
 struct cpu_int_status_t {

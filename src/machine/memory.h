@@ -4,6 +4,8 @@
 
 #pragma once
 
+#include "services/snapshot.h"
+
 #include <array>
 #include <cstdint>
 
@@ -57,3 +59,7 @@ basic_text_t mem_get_basic_text();
 
 /// Sets BASIC's and the kernal's pointers as a LOAD to this place would have left them.
 void mem_set_basic_text(uint16_t start, uint16_t end);
+
+/// Write and read the module "C64MEM" and those that go with it: "C64ROM" and the REU's.
+bool mem_write_snapshot_module(snapshot_t& snapshot, bool save_roms);
+bool mem_read_snapshot_module(snapshot_t& snapshot);

@@ -1,8 +1,6 @@
-// The images of the kernal, BASIC and character ROMs, and the files that they come from.
+// The images of the kernal, BASIC and character ROMs.
 
 #pragma once
-
-#include "services/snapshot.h"
 
 #include <array>
 #include <cstdint>
@@ -23,6 +21,3 @@ uint8_t rom_read(uint16_t address);
 
 /// Changes a byte of the image that has its place at an address, if there is one.
 void rom_store(uint16_t address, uint8_t value);
-
-/// Powers the RAM up and loads the three images. From then on a change of name loads one anew.
-bool mem_load();

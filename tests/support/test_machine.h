@@ -1,5 +1,6 @@
 // The whole emulator, started in the test's own process and run in steps. A process can start it
-// once. Whatever goes wrong here throws `std::runtime_error`, which fails the test.
+// once. Whatever goes wrong here throws `std::runtime_error`, which fails the test. The log is
+// `log_text()`.
 //
 //     test_machine_boot({"-8", disk});
 //     test_machine_call(R"(
@@ -14,6 +15,8 @@
 #include "machine/maincpu.h"
 #include "machine/memory.h"
 #include "machine/timing.h"
+#include "support/assemble.h"
+#include "support/scratch.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +26,9 @@
 #include <vector>
 
 enum class test_roms_t {
-    /// Our own kernal (tests/roms/kernal.asm) and the free character ROM. It is ready within a
-    /// frame, has the traps' check bytes, and takes typed LOAD and RUN lines.
+    /// Our own kernal and prompt (tests/roms/kernal.asm, basic.asm) and the free character ROM.
+    /// They are ready within two frames, have the traps' check bytes, start no interrupt, and take
+    /// LOAD, SAVE, SYS and RUN lines from the keyboard buffer.
     test_kernal,
     /// The free ROMs, which speak the serial and tape protocols for real and take no traps.
     free,
@@ -69,17 +73,14 @@ void test_machine_poke(uint16_t address, std::span<const uint8_t> bytes);
 
 /// Assembles a program at `test_program_start` and points the CPU at it as a subroutine, without
 /// running it. The source may use the names of tests/roms/c64.inc. If it returns, the CPU idles.
-void test_machine_load(std::string_view source);
+program_t test_machine_load(const std::string& source);
 
 /// Loads a program and runs it until it has returned. Its results are in `maincpu_regs` and RAM.
-void test_machine_call(std::string_view source, clk_t patience = test_machine_patience);
+program_t test_machine_call(const std::string& source, clk_t patience = test_machine_patience);
 
 // ---- Looking ----
 
-std::vector<uint8_t> test_machine_peek(uint16_t address, size_t count);
+bytes_t test_machine_peek(uint16_t address, size_t count);
 
 /// Returns the 25 lines at $0400 in upper case, each without trailing blanks and ended by '\n'.
 std::string test_machine_screen();
-
-/// Returns all that has been logged.
-std::string test_machine_log();

@@ -1,0 +1,60 @@
+#include "c64/machine.h"
+
+#include "c64/emu_id.h"
+#include "c64/page_tables.h"
+#include "machine/kernal_patch.h"
+#include "machine/maincpu.h"
+#include "machine/memory.h"
+#include "machine/rom_files.h"
+#include "machine/timing.h"
+#include "machine/traps.h"
+
+log_t c64_log = LOG_ERR;
+
+namespace {
+
+bool mem_init_resources() {
+    return rom_init_resources() && emu_id_init_resources() && kernal_patch_init_resources();
+}
+
+bool mem_init_cmdline_options() {
+    return rom_init_cmdline_options() && emu_id_init_cmdline_options() &&
+           kernal_patch_init_cmdline_options();
+}
+
+} // namespace
+
+bool machine_init_resources() {
+    return traps_init_resources() && mem_init_resources();
+}
+
+bool machine_init_cmdline_options() {
+    return traps_init_cmdline_options() && mem_init_cmdline_options();
+}
+
+bool machine_init() {
+    c64_log = log_open("C64");
+    maincpu_init();
+    page_tables_init();
+    if (!mem_load())
+        return false;
+    traps_init();
+    return true;
+}
+
+void machine_reset() {}
+
+void machine_shutdown() {}
+
+void machine_powerup() {
+    mem_powerup();
+    interrupt_trigger_reset(maincpu_int_status);
+}
+
+void machine_set_restore_key(bool pressed) {
+    set_nmi(maincpu_int_status, RESTORE_NMI_SOURCE, pressed, maincpu_clk);
+}
+
+void machine_vsync_hook() {
+    clk_guard_prevent_overflow(maincpu_clk_guard);
+}

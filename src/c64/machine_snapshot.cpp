@@ -1,0 +1,48 @@
+// The snapshot of the whole machine: every chip's module, in a fixed order.
+
+#include "c64/machine.h"
+#include "machine/maincpu.h"
+#include "machine/memory.h"
+#include "services/snapshot.h"
+
+namespace {
+
+constexpr char machine_name[] = "C64";
+constexpr snapshot_version_t own_version = {1, 0};
+
+bool write_modules(snapshot_t& snapshot, bool save_roms, bool /*save_disks*/) {
+    return maincpu_write_snapshot_module(snapshot) &&
+           mem_write_snapshot_module(snapshot, save_roms);
+}
+
+bool read_modules(snapshot_t& snapshot) {
+    return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot);
+}
+
+bool check_version(snapshot_version_t version) {
+    if (version == own_version)
+        return true;
+    log_error(c64_log, "Snapshot version (%d.%d) not valid: expecting %d.%d.", version.major,
+              version.minor, own_version.major, own_version.minor);
+    return false;
+}
+
+} // namespace
+
+bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks) {
+    snapshot_t snapshot = snapshot_create(name, own_version, machine_name);
+    return write_modules(snapshot, save_roms, save_disks) && snapshot_close(snapshot);
+}
+
+bool machine_read_snapshot(const std::string& name) {
+    auto snapshot = snapshot_open(name, machine_name);
+    if (!snapshot)
+        return false;
+
+    const bool restored = check_version(snapshot->version) && read_modules(*snapshot);
+    maincpu_rmw_flag = 0;
+    // A machine that is partly restored is of no use.
+    if (!restored)
+        interrupt_trigger_reset(maincpu_int_status);
+    return restored;
+}

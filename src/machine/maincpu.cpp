@@ -1,0 +1,117 @@
+#include "machine/maincpu.h"
+
+#include "core/cpu6502.h"
+#include "machine/memory.h"
+#include "machine/memory_map.h"
+#include "machine/traps.h"
+#include "machine/upcalls.h"
+#include "services/log.h"
+
+#include <limits>
+
+clk_t maincpu_clk;
+cpu_regs_t maincpu_regs;
+uint32_t last_opcode_info;
+int maincpu_rmw_flag;
+cpu_int_status_t maincpu_int_status;
+alarm_context_t maincpu_alarm_context;
+clk_guard_t maincpu_clk_guard;
+
+namespace {
+
+/// The computer as its 6510 sees it.
+struct computer_bus_t {
+    static cpu_regs_t& regs() { return maincpu_regs; }
+    static clk_t& clk() { return maincpu_clk; }
+    static uint32_t& last_opcode_info() { return ::last_opcode_info; }
+    static int& rmw_flag() { return maincpu_rmw_flag; }
+    static alarm_context_t& alarms() { return maincpu_alarm_context; }
+    static cpu_int_status_t& int_status() { return maincpu_int_status; }
+    static memspace_t memspace() { return MEMSPACE_COMPUTER; }
+
+    static uint8_t read(uint16_t address) { return mem_read(address); }
+    static void store(uint16_t address, uint8_t value) { mem_store(address, value); }
+
+    static uint16_t read_vector(uint16_t address) {
+        const uint8_t high = read(u16(address + 1));
+        return word(read(address), high);
+    }
+
+    static const uint8_t* code_at(uint16_t address) {
+        const uint8_t page = hi(address);
+        return address < mem_layout->fetch_limit[page] ? mem_layout->base[page] + lo(address)
+                                                       : nullptr;
+    }
+
+    static const uint8_t* zero_page() { return mem_ram.data(); }
+    static uint8_t* stack_page() { return mem_ram.data() + 0x100; }
+    static void store_zero_page(uint8_t offset, uint8_t value) {
+        mem_store_zero_page(offset, value);
+    }
+
+    // The 6510 has no SO pin.
+    static void before_overflow_test() {}
+    static void overflow_cleared() {}
+
+    [[gnu::noinline]] static bool serve_trap();
+    [[gnu::noinline]] static void jam();
+    [[gnu::noinline]] static void reset();
+};
+
+bool computer_bus_t::serve_trap() {
+    return mem_rom_trap_allowed(maincpu_regs.pc) && traps_handler();
+}
+
+void computer_bus_t::jam() {
+    switch (ui_jam_dialog("   Main CPU: JAM at $%04X   ", maincpu_regs.pc)) {
+    case UI_JAM_HARD_RESET: mem_powerup(); [[fallthrough]];
+    case UI_JAM_RESET: reset(); break;
+    default: maincpu_clk += 1; break;
+    }
+}
+
+/// A, X, Y, SP and the flags survive a reset, and so do the monitor's checkpoints.
+void computer_bus_t::reset() {
+    log_info(LOG_DEFAULT, "Main CPU: RESET.");
+    const bool monitored = (maincpu_int_status.global_pending_int & IK_MONITOR) != 0;
+    interrupt_cpu_status_init(maincpu_int_status, maincpu_clk);
+    if (monitored)
+        interrupt_monitor_trap_on(maincpu_int_status);
+
+    maincpu_clk = reset_cycles;
+    machine_reset();
+    mem_initialize_memory();
+    maincpu_regs.pc = read_vector(reset_vector);
+}
+
+void maincpu_clk_overflow_callback(clk_t sub) {
+    alarm_context_time_warp(maincpu_alarm_context, sub, -1);
+    interrupt_cpu_status_time_warp(maincpu_int_status, sub, -1);
+}
+
+} // namespace
+
+void maincpu_init() {
+    alarm_context_init(maincpu_alarm_context, "MainCPU");
+    interrupt_cpu_status_init(maincpu_int_status, maincpu_clk);
+    clk_guard_init(maincpu_clk_guard, maincpu_clk);
+    clk_guard_add_callback(maincpu_clk_guard, maincpu_clk_overflow_callback);
+}
+
+void maincpu_start(uint16_t start) {
+    maincpu_regs = {};
+    computer_bus_t::reset();
+    if (start != 0)
+        maincpu_regs.pc = start;
+    log_info(LOG_DEFAULT, "Main CPU: starting at $%04X.", maincpu_regs.pc);
+}
+
+void maincpu_run(unsigned instructions) {
+    cpu6502_run(computer_bus_t{}, [instructions]() mutable { return instructions-- != 0; });
+}
+
+void maincpu_mainloop(uint16_t start) {
+    maincpu_start(start);
+    for (;;)
+        maincpu_run(std::numeric_limits<unsigned>::max());
+}
