@@ -45,17 +45,28 @@ bool load_file(const std::string& name, std::span<uint8_t> data);
 /// Creates or truncates the named file and writes `data` into it.
 bool util_file_save(const std::string& name, std::span<const uint8_t> data);
 
+/// Whether a replaced file lives on under its backup name.
+enum class backup_t { none, keep };
+
 /// Writes `data` under a fresh name beside the named file and renames it into place, so that a
 /// failure leaves an older file of that name whole.
-bool util_file_replace(const std::string& name, std::span<const uint8_t> data);
+bool util_file_replace(const std::string& name, std::span<const uint8_t> data,
+                       backup_t backup = backup_t::none);
 
 /// Whether the name is that of a file which can be read.
 bool util_file_exists(const std::string& name);
 
+bool util_file_is_writable(const std::string& name);
 bool util_remove_file(const std::string& name);
 
 /// Moves the file to its backup name, replacing an older backup.
 bool util_rename_to_backup(const std::string& name);
+
+/// Moves the backup back to the file's own name.
+bool util_restore_backup(const std::string& name);
+
+/// The name of the file that `name` leads to, or `name` itself if there is none.
+std::string util_follow_links(const std::string& name);
 
 /// The next line without its line end and the spaces at both ends, or nothing at the end of the
 /// file. A line of more than 1023 characters arrives in pieces.

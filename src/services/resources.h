@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 
@@ -59,6 +60,11 @@ int resources_get_int(const std::string& name);
 std::string resources_get_string(const std::string& name);
 
 bool resources_is_registered(const std::string& name);
+
+/// Every setting, in the order of registration.
+std::span<const resource_t> resources_list();
+
+const std::string& resources_machine_name();
 
 enum class resources_load_result_t { ok, cannot_open, invalid_lines, no_section };
 

@@ -1,6 +1,8 @@
 // How the program was asked to run, and how it ends.
 #pragma once
 
+constexpr const char* yarl_version = "1.1";
+
 /// "-console": no window and no toolkit.
 inline bool console_mode = false;
 

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+/// Allocates, or ends the program with a message. The program's `operator new` is built on it.
+void* util_malloc(size_t size);
+
 /// The text that printf would write.
 [[gnu::format(printf, 1, 2)]] std::string util_format(const char* format, ...);
 [[gnu::format(printf, 1, 0)]] std::string util_vformat(const char* format, va_list arguments);
@@ -22,6 +25,9 @@ std::vector<std::string> util_split(std::string_view text, char separator);
 
 /// The text without spaces at either end. Tabs stay.
 std::string_view util_trim_spaces(std::string_view text);
+
+/// The text without the carriage returns and line feeds at its end.
+std::string_view util_trim_line_end(std::string_view text);
 
 bool util_equal_nocase(std::string_view a, std::string_view b);
 bool util_ends_with_nocase(std::string_view text, std::string_view suffix);
