@@ -19,17 +19,17 @@ struct control_code_t {
 };
 
 constexpr auto control_codes = std::to_array<control_code_t>({
-    {0x03, "stop"},       {0x05, "white"},       {0x08, "lock case"},  {0x09, "unlock case"},
-    {0x0D, "return"},     {0x0E, "lower case"},  {0x11, "down"},       {0x12, "reverse on"},
-    {0x13, "home"},       {0x14, "del"},         {0x1C, "red"},        {0x1D, "right"},
-    {0x1E, "green"},      {0x1F, "blue"},        {0x81, "orange"},     {0x83, "run"},
-    {0x85, "f1"},         {0x86, "f3"},          {0x87, "f5"},         {0x88, "f7"},
-    {0x89, "f2"},         {0x8A, "f4"},          {0x8B, "f6"},         {0x8C, "f8"},
-    {0x8D, "new line"},   {0x8E, "upper case"},  {0x90, "black"},      {0x91, "up"},
-    {0x92, "reverse off"}, {0x93, "clr"},        {0x94, "inst"},       {0x95, "brown"},
-    {0x96, "light red"},  {0x97, "dark grey"},   {0x98, "grey"},       {0x99, "light green"},
-    {0x9A, "light blue"}, {0x9B, "light grey"},  {0x9C, "purple"},     {0x9D, "left"},
-    {0x9E, "yellow"},     {0x9F, "cyan"},
+    {0x03, "stop"},        {0x05, "white"},      {0x08, "lock case"}, {0x09, "unlock case"},
+    {0x0D, "return"},      {0x0E, "lower case"}, {0x11, "down"},      {0x12, "reverse on"},
+    {0x13, "home"},        {0x14, "del"},        {0x1C, "red"},       {0x1D, "right"},
+    {0x1E, "green"},       {0x1F, "blue"},       {0x81, "orange"},    {0x83, "run"},
+    {0x85, "f1"},          {0x86, "f3"},         {0x87, "f5"},        {0x88, "f7"},
+    {0x89, "f2"},          {0x8A, "f4"},         {0x8B, "f6"},        {0x8C, "f8"},
+    {0x8D, "new line"},    {0x8E, "upper case"}, {0x90, "black"},     {0x91, "up"},
+    {0x92, "reverse off"}, {0x93, "clr"},        {0x94, "inst"},      {0x95, "brown"},
+    {0x96, "light red"},   {0x97, "dark grey"},  {0x98, "grey"},      {0x99, "light green"},
+    {0x9A, "light blue"},  {0x9B, "light grey"}, {0x9C, "purple"},    {0x9D, "left"},
+    {0x9E, "yellow"},      {0x9F, "cyan"},
 });
 
 // The key of each graphic character from $A1 on, and whether it takes C= or shift. The pound key

@@ -95,7 +95,8 @@ bool util_file_replace(const std::string& name, std::span<const uint8_t> data, b
     if (fs::exists(old) && !(fs::is_regular_file(old) && util_file_is_writable(name)))
         return false;
     const std::string target = util_follow_links(name);
-    const auto fresh = platform_create_unique_file(fs::path(target).replace_filename(".yarl"), 0666);
+    const auto fresh =
+        platform_create_unique_file(fs::path(target).replace_filename(".yarl"), 0666);
     if (!fresh)
         return false;
     if (fs::exists(old))

@@ -31,7 +31,8 @@ std::optional<std::string> made_absolute(const std::string& path) {
 bool set_system_path(const std::string& value) {
     state.setting = value;
     state.search_path.clear();
-    for (const std::string& element : util_split(util_subst(value, "$$", state.default_list), ';')) {
+    for (const std::string& element :
+         util_split(util_subst(value, "$$", state.default_list), ';')) {
         if (const std::optional<std::string> folder = made_absolute(element))
             state.search_path += (state.search_path.empty() ? "" : ";") + *folder;
     }
