@@ -6,7 +6,7 @@
 #include <string>
 
 /// Registers "-psid" and "-tune".
-void psid_init_cmdline_options();
+bool psid_init_cmdline_options();
 
 /// Replaces the loaded tune. A file that is no PSID file fails silently; a damaged one is logged.
 bool psid_load_file(const std::string& name);

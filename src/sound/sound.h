@@ -8,10 +8,10 @@
 #include <optional>
 
 /// Registers "Sound" and the settings whose names begin with it.
-void sound_init_resources();
+bool sound_init_resources();
 
 /// Registers the command-line options of these settings.
-void sound_init_cmdline_options();
+bool sound_init_cmdline_options();
 
 /// Gives the core the machine's timing and registers the output devices.
 void sound_init(int cycles_per_second, int cycles_per_frame);

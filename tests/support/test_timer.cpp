@@ -9,4 +9,6 @@ host_time_t timer_now() {
 void timer_sleep_until(host_time_t due) {
     if (static_cast<int32_t>(due - test_timer.now) > 0)
         test_timer.now = due + test_timer.oversleep;
+    if (test_timer.after_sleep)
+        test_timer.after_sleep();
 }

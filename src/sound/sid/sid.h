@@ -3,15 +3,18 @@
 // to the sound core.
 #pragma once
 
+#include "services/snapshot.h"
+#include "sound/sid/registers.h"
+
 #include <cstdint>
 
-struct snapshot_t;
+
 
 /// Registers "SidFilters", "SidModel" and "SidUseTamsu".
-void sid_init_resources();
+bool sid_init_resources();
 
 /// Registers the command-line options of these settings.
-void sid_init_cmdline_options();
+bool sid_init_cmdline_options();
 
 /// Clears every register.
 void sid_reset();
@@ -21,6 +24,9 @@ uint8_t sid_read(uint16_t address);
 
 /// Writes the register that `address` selects.
 void sid_store(uint16_t address, uint8_t value);
+
+/// Gives the values last written to the registers.
+const sid_registers_t& sid_registers();
 
 /// Writes the module "SID", which holds the registers and nothing of the engine's inner state.
 bool sid_write_snapshot_module(snapshot_t& snapshot);

@@ -102,11 +102,12 @@ uint8_t read_osc3(const fast_sid_state_t& sid) {
 }
 
 /// Reads the data bus, whose bits lose their charge one after the other, from bit 0 upward.
-uint8_t read_bus(const fast_sid_state_t& sid) {
+uint8_t read_bus(fast_sid_state_t& sid) {
     constexpr clk_t cycles_per_bit = 13;
     const clk_t age = maincpu_clk - sid.bus_clk;
     const clk_t faded = age == 0 ? 0 : std::min<clk_t>((age - 1) / cycles_per_bit, 8);
-    return u8(sid.bus_value >> faded << faded);
+    sid.bus_value = u8(sid.bus_value >> faded << faded);
+    return sid.bus_value;
 }
 
 } // namespace
@@ -140,7 +141,7 @@ void fast_sid_store(fast_sid_state_t& sid, uint8_t reg, uint8_t value) {
     sid.bus_clk = maincpu_clk;
 }
 
-uint8_t fast_sid_read(const fast_sid_state_t& sid, uint8_t reg) {
+uint8_t fast_sid_read(fast_sid_state_t& sid, uint8_t reg) {
     switch (reg) {
     case sid_pot_x:
     case sid_pot_y: return sid_pot_unconnected;

@@ -50,7 +50,7 @@ struct fast_sid_state_t {
 
 void fast_sid_calculate_samples(fast_sid_state_t& sid, std::span<int16_t> samples);
 void fast_sid_store(fast_sid_state_t& sid, uint8_t reg, uint8_t value);
-uint8_t fast_sid_read(const fast_sid_state_t& sid, uint8_t reg);
+uint8_t fast_sid_read(fast_sid_state_t& sid, uint8_t reg);
 
 /// Describes the mixer and each voice in a line of text.
 std::string fast_sid_dump_state(const fast_sid_state_t& sid);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 struct fast_sid_integrators_t {
@@ -35,7 +36,7 @@ void fast_sid_filter_update(fast_sid_filter_t& filter, const sid_registers_t& re
 /// Takes one sample of `voice` through the filter.
 inline int fast_sid_filter_step(fast_sid_filter_t& filter, int voice, int sample) {
     const auto limit = [](float value) {
-        return std::clamp<int>(static_cast<int>(value), INT8_MIN, INT8_MAX);
+        return static_cast<int>(std::clamp<float>(value, INT8_MIN, INT8_MAX));
     };
     if (filter.mode == 0)
         return 0;
@@ -58,7 +59,7 @@ inline int fast_sid_filter_step(fast_sid_filter_t& filter, int voice, int sample
     }
     case sid_high_pass | sid_band_pass: return limit(input - low);
     default: // The high-pass with the low-pass: a notch.
-        return std::clamp<int>(sample - (static_cast<int>(input - low) >> 1), INT8_MIN, INT8_MAX);
+        return limit(input - std::floor(std::trunc(input - low) / 2));
     }
 }
 
