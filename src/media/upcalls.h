@@ -1,8 +1,6 @@
 // What the media layer asks of the folders that build on it.
 #pragma once
 
-#include <string>
-
 struct disk_image_t;
 
 // The true drives (drive/). Every image of unit 8 or 9 is offered to the GCR mechanism, the 1581's
@@ -18,8 +16,3 @@ void fdc_detach_image(disk_image_t& image, int unit);
 
 /// Tells whether a true drive answers for a unit. It is false for every unit but 8 and 9.
 bool drive_is_enabled(int unit);
-
-// The front end (frontend/).
-
-/// Tells which image a drive (0 to 3 for units 8 to 11) now holds; the name is empty for none.
-void ui_display_drive_current_image(int drive, const std::string& name);

@@ -5,29 +5,32 @@
 
 #include "media/image/gcr.h"
 #include "media/image/geometry.h"
+#include "services/log.h"
+#include "services/zfile.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
 struct disk_image_t {
-    std::FILE* file = nullptr;
+    zfile_ptr file;
     std::string name;
     /// The file could be opened for reading only.
     bool read_only = false;
     disk_image_type_t type = DISK_IMAGE_TYPE_D64;
-    /// The last track that may be written. The true drive raises it to extend a disk.
+    /// The last track that may be written.
     int tracks = 0;
     /// The surface of the true drive that holds the image, if one does.
     gcr_t* gcr = nullptr;
 };
 
+extern log_t disk_image_log;
+
 void disk_image_init();
 
-/// Opens a file and recognises its format. The caller ends with `disk_image_close`.
-std::unique_ptr<disk_image_t> disk_image_open(const std::string& name);
+/// Opens a file and recognises its format. Without `for_writing`, the image is read-only.
+std::unique_ptr<disk_image_t> disk_image_open(const std::string& name, bool for_writing = true);
 
-/// Closes the file. It fails if a compressed image could not be packed again.
+/// Closes the file, as dropping the image does, and tells whether a compressed one was packed again.
 bool disk_image_close(disk_image_t& image);
 
 /// Creates an unformatted image of the type's standard size, replacing any file of that name.
@@ -41,6 +44,9 @@ bool disk_image_read_sector(const disk_image_t& image, sector_t& data, int track
 /// Succeeds only once the sector has reached the file. A G64 needs its `gcr` for this, and the
 /// header of a Q7N follows `tracks` when the write lies beyond the tracks that it names.
 bool disk_image_write_sector(disk_image_t& image, const sector_t& data, int track, int sector);
+
+/// Gives a D64 or Q7N the tracks up to 40 that it lacks, filled with zeros: all of them or none.
+bool disk_image_extend(disk_image_t& image);
 
 /// Loads the first 42 tracks of the image's `gcr` from a G64 file.
 bool disk_image_read_gcr_image(disk_image_t& image);

@@ -29,3 +29,6 @@ int disk_image_sector_per_track(disk_image_type_t type, int track);
 
 /// Returns the number of sectors that precede this one, or nothing if the type has no such sector.
 std::optional<int> disk_image_check_sector(disk_image_type_t type, int track, int sector);
+
+/// Returns the sectors on the tracks from 1 to `tracks`.
+int disk_image_block_count(disk_image_type_t type, int tracks);

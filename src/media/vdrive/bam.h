@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 bool vdrive_bam_read_bam(vdrive_t& vdrive);
@@ -36,6 +37,12 @@ int vdrive_bam_free_block_count(const vdrive_t& vdrive);
 
 /// Marks every block as used.
 void vdrive_bam_clear_all(vdrive_t& vdrive);
+
+/// Returns the 16 bytes of the disk's name, padding included.
+std::string vdrive_bam_disk_name(const vdrive_t& vdrive);
+
+/// Returns the five bytes that a listing shows behind the name: the ID, a blank and the DOS type.
+std::string vdrive_bam_id_text(const vdrive_t& vdrive);
 
 /// Makes the header and BAM of a new disk, with every block still marked as used.
 void vdrive_bam_create_empty_bam(vdrive_t& vdrive, std::string_view name, std::string_view id);

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "media/image/geometry.h"
+#include "services/bytes.h"
 
 #include <compare>
-#include <cstdint>
 
 struct block_t {
     int track = 0;
@@ -26,6 +26,6 @@ constexpr block_t get_link(const sector_t& data) {
 }
 
 constexpr void set_link(sector_t& data, block_t next) {
-    data[0] = static_cast<uint8_t>(next.track);
-    data[1] = static_cast<uint8_t>(next.sector);
+    data[0] = u8(next.track);
+    data[1] = u8(next.sector);
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 
 /// Names on a disk are filled up with shifted blanks.
-constexpr uint8_t name_padding = 0xa0;
+constexpr char name_padding = '\xa0';
 
 class dir_entry_t {
 public:

@@ -50,6 +50,11 @@ enum dos_code_t : int {
 
 const char* dos_code_text(dos_code_t code);
 
+/// Tells whether a code has news for the program, which then stays until it is read.
+constexpr bool dos_is_error(dos_code_t code) {
+    return code != dos_ok && code != dos_power_on;
+}
+
 /// The message that a drive holds ready on its command channel.
 struct dos_status_t {
     dos_code_t code = dos_ok;
@@ -85,3 +90,16 @@ struct dos_name_t {
 
 /// Returns nothing for an empty name and for one that ends in a comma.
 std::optional<dos_name_t> vdrive_parse_name(std::string_view name);
+
+/// Returns the text before the first `delimiter`, or all of it if there is none.
+constexpr std::string_view text_before(std::string_view text, char delimiter) {
+    return text.substr(0, text.find(delimiter));
+}
+
+/// Returns the text behind the first `delimiter`, if there is one.
+constexpr std::optional<std::string_view> text_after(std::string_view text, char delimiter) {
+    const size_t position = text.find(delimiter);
+    if (position == std::string_view::npos)
+        return std::nullopt;
+    return text.substr(position + 1);
+}

@@ -5,6 +5,7 @@
 #include "media/vdrive/block.h"
 
 #include <span>
+#include <string_view>
 
 constexpr int max_bam_blocks = 5;
 
@@ -18,6 +19,8 @@ struct vdrive_format_t {
     int name_offset;
     /// How far from the directory track a new file is first tried.
     int disk_half;
+    /// The version of the DOS and the letter of its format, which the header has behind the ID.
+    std::string_view dos_type;
 
     constexpr block_t header() const { return bam_blocks[0]; }
     constexpr int id_offset() const { return name_offset + 18; }

@@ -9,6 +9,8 @@
 #include "media/vdrive/dir_entry.h"
 #include "media/vdrive/dos.h"
 #include "media/vdrive/format.h"
+#include "media/vdrive/listing.h"
+#include "services/log.h"
 
 #include <array>
 #include <cstdint>
@@ -17,12 +19,6 @@
 #include <string_view>
 #include <variant>
 #include <vector>
-
-/// A channel that delivers the directory as a BASIC program.
-struct vdrive_listing_t {
-    std::string program;
-    size_t position = 0;
-};
 
 /// A channel opened with "#": a buffer for the block commands.
 struct vdrive_direct_t {
@@ -48,7 +44,7 @@ struct vdrive_writer_t {
     dos_code_t refusal = dos_ok;
 };
 
-using vdrive_buffer_t = std::variant<std::monostate, vdrive_listing_t, vdrive_direct_t,
+using vdrive_buffer_t = std::variant<std::monostate, listing_t, vdrive_direct_t,
                                      vdrive_reader_t, vdrive_writer_t>;
 
 /// The header and BAM sectors of a disk, in the order of its format's `bam_blocks`.
@@ -67,7 +63,27 @@ struct vdrive_t {
     /// The command line that channel 15 has received so far.
     std::string command;
     dos_status_t status;
+
+    bool is_write_protected() const { return image && image->read_only; }
+
+    // These four need a disk.
+
+    int sectors_on(int track) const {
+        return track <= tracks ? disk_image_sector_per_track(format->type, track) : 0;
+    }
+    bool has_block(block_t block) const {
+        return block.sector >= 0 && block.sector < sectors_on(block.track);
+    }
+    bool read_block(block_t block, sector_t& data) const {
+        return disk_image_read_sector(*image, data, block.track, block.sector);
+    }
+    bool write_block(block_t block, const sector_t& data) {
+        return disk_image_write_sector(*image, data, block.track, block.sector);
+    }
 };
+
+/// The log "VDrive", which `vdrive_init` opens.
+extern log_t vdrive_log;
 
 /// Switches a drive on: it forgets its channels without closing them and reports its version. A
 /// disk stays where it is.
