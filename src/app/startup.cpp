@@ -6,6 +6,8 @@
 #include "app/options.h"
 #include "host/platform.h"
 #include "host/signals.h"
+#include "media/attach.h"
+#include "media/fsdevice/fsdevice.h"
 #include "services/cmdline.h"
 #include "services/log.h"
 #include "services/resources.h"
@@ -39,6 +41,8 @@ bool init_resources() {
         {log_init_resources, "log resource handling"},
         {main_init_resources, "main resources"},
         {sysfile_init_resources, "resources for the system file locator"},
+        {file_system_init_resources, "file system-specific resources"},
+        {fsdevice_init_resources, "file system device-specific resources"},
     });
 }
 
@@ -49,6 +53,7 @@ bool init_cmdline_options() {
         {log_init_cmdline_options, "log command-line option handling"},
         {main_init_cmdline_options, "main command-line options"},
         {sysfile_init_cmdline_options, "command-line options for system file locator"},
+        {fsdevice_init_cmdline_options, "file system-specific command-line options"},
     });
 }
 

@@ -8,6 +8,9 @@
 #include "machine/rom_files.h"
 #include "machine/timing.h"
 #include "machine/traps.h"
+#include "media/attach.h"
+#include "media/bus/serial.h"
+#include "media/bus/serial_traps.h"
 
 log_t c64_log = LOG_ERR;
 
@@ -39,12 +42,19 @@ bool machine_init() {
     if (!mem_load())
         return false;
     traps_init();
+    serial_init();
+    serial_install_traps();
+    file_system_init();
     return true;
 }
 
-void machine_reset() {}
+void machine_reset() {
+    serial_reset();
+}
 
-void machine_shutdown() {}
+void machine_shutdown() {
+    file_system_detach_disk(all_disk_units);
+}
 
 void machine_powerup() {
     mem_powerup();

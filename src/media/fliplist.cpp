@@ -67,7 +67,8 @@ void fliplist_remove(int unit, const std::optional<std::string>& name) {
     const std::string wanted = name.value_or(ring.front());
     const auto found = std::ranges::find(ring, wanted);
     if (found == ring.end()) {
-        log_info(LOG_DEFAULT, "Cannot remove `%s'; not found in fliplist[%d]", wanted.c_str(), unit);
+        log_info(LOG_DEFAULT, "Cannot remove `%s'; not found in fliplist[%d]", wanted.c_str(),
+                 unit);
         return;
     }
     if (found == ring.begin())

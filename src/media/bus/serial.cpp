@@ -101,7 +101,7 @@ int secondary_command() {
 
 /// On the IEEE-488 bus a true drive answers for itself.
 bool is_left_to_true_drive() {
-    return false; // DRIVE_IS_ENABLED
+    return false;
 }
 
 int with_device_byte(int status) {
@@ -139,7 +139,8 @@ int serial_command(bus_t bus) {
     const addressed_t to;
     int status = serial_ok;
     if (secondary_command() == secondary_data) {
-        if (to.channel.state == (bus == bus_t::serial ? channel_t::name_pending : channel_t::closed))
+        if (to.channel.state ==
+            (bus == bus_t::serial ? channel_t::name_pending : channel_t::closed))
             status = open_unnamed(to);
     } else {
         to.channel.drop_read_ahead();

@@ -68,7 +68,8 @@ dos_code_t scratch(fs_drive_t& drive, std::string_view name) {
     return path ? remove_file(*path) : dos_permission_denied;
 }
 
-dos_code_t rename_container(const host_dir_t& dir, const fs::path& path, const container_t& renamed) {
+dos_code_t rename_container(const host_dir_t& dir, const fs::path& path,
+                            const container_t& renamed) {
     const file_ptr file = util_file_open(path, "r+");
     auto header = file ? p00_read_header(file.get()) : std::nullopt;
     if (!header)

@@ -21,13 +21,15 @@ struct host_dir_t {
 /// Returns a name's place relative to the root, or nothing if the name is absolute or leads out of
 /// the root, be it by ".." or by a link. Each step that does not exist as it is written takes an
 /// entry that differs from it only in case, if there is one.
-std::optional<std::filesystem::path> host_dir_locate(const host_dir_t& dir, const std::string& name);
+std::optional<std::filesystem::path> host_dir_locate(const host_dir_t& dir,
+                                                     const std::string& name);
 
 /// Returns the host path of such a place.
 std::filesystem::path host_dir_path(const host_dir_t& dir, const std::filesystem::path& place);
 
 /// Does both.
-std::optional<std::filesystem::path> host_dir_resolve(const host_dir_t& dir, const std::string& name);
+std::optional<std::filesystem::path> host_dir_resolve(const host_dir_t& dir,
+                                                      const std::string& name);
 
 /// Tells whether anything has this path, a link that leads nowhere included.
 bool host_path_is_taken(const std::filesystem::path& path);

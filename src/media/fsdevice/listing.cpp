@@ -41,7 +41,8 @@ bool matches(std::string_view name, std::string_view pattern) {
 void add_line(std::string& program, int number, const std::string& text) {
     constexpr size_t load_address_size = 2;
     const std::string body = basic_word(number) + text + '\0';
-    const size_t next_line = program.size() - load_address_size + basic_word(0).size() + body.size();
+    const size_t next_line =
+        program.size() - load_address_size + basic_word(0).size() + body.size();
     program += basic_word(listing_load_address + static_cast<int>(next_line)) + body;
 }
 

@@ -217,7 +217,8 @@ bool disk_image_extend(disk_image_t& image) {
     FILE* file = image.file.get();
     const size_t old_length = util_file_length(file);
     const int old_tracks = std::exchange(image.tracks, extended_1541_tracks);
-    const int first = disk_image_block_count(image.type, std::max(old_tracks, standard_1541_tracks));
+    const int first =
+        disk_image_block_count(image.type, std::max(old_tracks, standard_1541_tracks));
     const int end = disk_image_block_count(image.type, extended_1541_tracks);
     const std::vector<uint8_t> zeros((end - first) * sector_size);
     if (util_file_write_at(file, block_offset(image, first), zeros) &&

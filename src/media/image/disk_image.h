@@ -30,7 +30,8 @@ void disk_image_init();
 /// Opens a file and recognises its format. Without `for_writing`, the image is read-only.
 std::unique_ptr<disk_image_t> disk_image_open(const std::string& name, bool for_writing = true);
 
-/// Closes the file, as dropping the image does, and tells whether a compressed one was packed again.
+/// Closes the file, as dropping the image does, and tells whether a compressed one was packed
+/// again.
 bool disk_image_close(disk_image_t& image);
 
 /// Creates an unformatted image of the type's standard size, replacing any file of that name.

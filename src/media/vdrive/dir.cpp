@@ -87,7 +87,8 @@ dos_code_t vdrive_dir_add_entry(vdrive_t& vdrive, const dir_entry_t& entry) {
     const std::vector<vdrive_slot_t> slots = vdrive_dir_read(vdrive).slots;
     if (slots.empty())
         return dos_drive_not_ready;
-    const auto unused = std::ranges::find_if_not(slots, &dir_entry_t::is_used, &vdrive_slot_t::entry);
+    const auto unused =
+        std::ranges::find_if_not(slots, &dir_entry_t::is_used, &vdrive_slot_t::entry);
     if (unused == slots.end())
         return add_in_new_sector(vdrive, slots, entry);
     const bool written = vdrive_bam_write_bam(vdrive) &&

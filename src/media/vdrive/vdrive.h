@@ -44,8 +44,8 @@ struct vdrive_writer_t {
     dos_code_t refusal = dos_ok;
 };
 
-using vdrive_buffer_t = std::variant<std::monostate, listing_t, vdrive_direct_t,
-                                     vdrive_reader_t, vdrive_writer_t>;
+using vdrive_buffer_t =
+    std::variant<std::monostate, listing_t, vdrive_direct_t, vdrive_reader_t, vdrive_writer_t>;
 
 /// The header and BAM sectors of a disk, in the order of its format's `bam_blocks`.
 using bam_t = std::array<sector_t, max_bam_blocks>;
