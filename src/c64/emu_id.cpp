@@ -1,5 +1,6 @@
 #include "c64/emu_id.h"
 
+#include "machine/cartridge/expansion_port.h"
 #include "services/bytes.h"
 #include "services/cmdline.h"
 #include "services/resources.h"
@@ -30,6 +31,8 @@ struct {
 } state;
 
 bool set_emu_id(int value) {
+    if (value != 0 && cartridge_attached())
+        return false;
     state.enabled = value != 0;
     return true;
 }

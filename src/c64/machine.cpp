@@ -1,10 +1,16 @@
 #include "c64/machine.h"
 
+#include "c64/cia1.h"
+#include "c64/cia2.h"
 #include "c64/emu_id.h"
 #include "c64/page_tables.h"
+#include "machine/cartridge/cartridge.h"
+#include "machine/kbd_buf.h"
 #include "machine/kernal_patch.h"
+#include "machine/keyboard.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
+#include "machine/reu.h"
 #include "machine/rom_files.h"
 #include "machine/timing.h"
 #include "machine/traps.h"
@@ -16,23 +22,29 @@ log_t c64_log = LOG_ERR;
 
 namespace {
 
+constexpr uint16_t kernal_key_buffer = 0x0277;
+constexpr uint16_t kernal_key_count = 0xC6;
+constexpr int kernal_key_buffer_size = 10;
+
 bool mem_init_resources() {
-    return rom_init_resources() && emu_id_init_resources() && kernal_patch_init_resources();
+    return rom_init_resources() && reu_init_resources() && emu_id_init_resources() &&
+           kernal_patch_init_resources();
 }
 
 bool mem_init_cmdline_options() {
-    return rom_init_cmdline_options() && emu_id_init_cmdline_options() &&
-           kernal_patch_init_cmdline_options();
+    return rom_init_cmdline_options() && reu_init_cmdline_options() &&
+           emu_id_init_cmdline_options() && kernal_patch_init_cmdline_options();
 }
 
 } // namespace
 
 bool machine_init_resources() {
-    return traps_init_resources() && mem_init_resources();
+    return traps_init_resources() && mem_init_resources() && cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
-    return traps_init_cmdline_options() && mem_init_cmdline_options();
+    return traps_init_cmdline_options() && mem_init_cmdline_options() &&
+           cartridge_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -45,11 +57,20 @@ bool machine_init() {
     serial_init();
     serial_install_traps();
     file_system_init();
+    cia1_enable_extra_keyboard_rows(false);
+    cia1_init();
+    cia2_init();
+    kbd_buf_init(kernal_key_buffer, kernal_key_count, kernal_key_buffer_size,
+                 C64_PAL_CYCLES_PER_SEC);
+    reu_init();
     return true;
 }
 
 void machine_reset() {
     serial_reset();
+    keyboard_clk_changed();
+    cia_reset(cia1);
+    cia2_reset();
 }
 
 void machine_shutdown() {

@@ -1,6 +1,9 @@
 // The snapshot of the whole machine: every chip's module, in a fixed order.
 
+#include "c64/cia1.h"
+#include "c64/cia2.h"
 #include "c64/machine.h"
+#include "machine/keyboard.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
 #include "services/snapshot.h"
@@ -12,11 +15,13 @@ constexpr snapshot_version_t own_version = {1, 0};
 
 bool write_modules(snapshot_t& snapshot, bool save_roms, bool /*save_disks*/) {
     return maincpu_write_snapshot_module(snapshot) &&
-           mem_write_snapshot_module(snapshot, save_roms);
+           mem_write_snapshot_module(snapshot, save_roms) &&
+           cia_write_snapshot_module(cia1, snapshot) && cia_write_snapshot_module(cia2, snapshot);
 }
 
 bool read_modules(snapshot_t& snapshot) {
-    return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot);
+    return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot) &&
+           cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot);
 }
 
 bool check_version(snapshot_version_t version) {
@@ -41,6 +46,7 @@ bool machine_read_snapshot(const std::string& name) {
 
     const bool restored = check_version(snapshot->version) && read_modules(*snapshot);
     maincpu_rmw_flag = 0;
+    keyboard_clk_changed();
     // A machine that is partly restored is of no use.
     if (!restored)
         interrupt_trigger_reset(maincpu_int_status);

@@ -1,6 +1,7 @@
 #include "c64/monitor_banks.h"
 
 #include "c64/io_area.h"
+#include "machine/cartridge/expansion_port.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
 #include "machine/rom.h"
@@ -31,7 +32,12 @@ uint8_t read_rom_bank(uint16_t address) {
 }
 
 uint8_t read_cart_bank(uint16_t address) {
-    return read_rom_bank(address);
+    const size_t offset = address % sizeof(cartridge_bank_t);
+    switch (address - offset) {
+    case cartridge_roml_start: return cartridge_first_roml_bank()[offset];
+    case cartridge_romh_start: return cartridge_first_romh_bank()[offset];
+    default: return read_rom_bank(address);
+    }
 }
 
 uint8_t mem_bank_read(int bank, uint16_t address) {

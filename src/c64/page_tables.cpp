@@ -1,8 +1,10 @@
 #include "c64/page_tables.h"
 
 #include "c64/io_area.h"
+#include "machine/cartridge/expansion_port.h"
 #include "machine/memory.h"
 #include "machine/memory_map.h"
+#include "machine/reu.h"
 #include "machine/rom.h"
 
 #include <span>
@@ -17,6 +19,7 @@ struct area_t {
 };
 
 constexpr area_t whole_memory = {0x00, 0x100};
+constexpr area_t roml_area = {hi(cartridge_roml_start), 0x20};
 constexpr area_t basic_area = {hi(basic_rom_start), 0x20};
 constexpr area_t io_area = {hi(io_area_start), 0x10};
 constexpr area_t kernal_area = {hi(kernal_rom_start), 0x20};
@@ -46,10 +49,17 @@ void map_rom(mem_layout_t& layout, area_t area) {
     map_read(layout, area, read_rom<image>, image);
 }
 
+void mem_store_page_ff(uint16_t address, uint8_t value) {
+    mem_store_ram(address, value);
+    if (address == reu_trigger_address)
+        reu_trigger();
+}
+
 void map_ram(mem_layout_t& layout) {
     map_read(layout, whole_memory, mem_read_ram, mem_ram);
     map_store(layout, whole_memory, mem_store_ram);
     map_store(layout, {0x00, 1}, mem_store_zero_page);
+    map_store(layout, {0xFF, 1}, mem_store_page_ff);
 }
 
 void map_io(mem_layout_t& layout) {
@@ -62,15 +72,25 @@ void map_io(mem_layout_t& layout) {
 
 /// The cartridge has its way whatever the processor port says.
 void map_ultimax(mem_layout_t& layout) {
+    map_read(layout, roml_area, cartridge_read_roml);
+    map_store(layout, roml_area, cartridge_store_roml);
+    map_read(layout, basic_area, cartridge_read_ultimax_a000);
+    map_store(layout, basic_area, cartridge_store_ultimax_a000);
     map_io(layout);
+    map_read(layout, kernal_area, cartridge_read_romh);
 }
 
 void map_by_port(mem_layout_t& layout, int config) {
     const bool loram = (config & config_loram) != 0;
     const bool hiram = (config & config_hiram) != 0;
     const bool charen = (config & config_charen) != 0;
+    const bool exrom = (config & config_exrom) != 0;
     const bool game = (config & config_game) != 0;
 
+    if (loram && hiram && exrom)
+        map_read(layout, roml_area, cartridge_read_roml);
+    if (hiram && game)
+        map_read(layout, basic_area, cartridge_read_romh);
     if (loram && hiram && !game)
         map_rom<mem_basic_rom>(layout, basic_area);
     if ((loram || hiram) && charen)

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "core/alarm.h"
@@ -42,7 +41,7 @@ struct cia_state_t;
 /// The CPU that a CIA is attached to.
 struct cia_cpu_t {
     clk_t* clk = nullptr;
-    bool* rmw_flag = nullptr;
+    int* rmw_flag = nullptr;
     alarm_context_t* alarm_context = nullptr;
     clk_guard_t* clk_guard = nullptr;
     cpu_int_status_t* int_status = nullptr;
@@ -79,7 +78,6 @@ struct cia_wiring_t {
 struct cia_timer_unit_t : cia_timer_t {
     /// The alarm for the next underflow is set only while something may need that underflow.
     alarm_t alarm;
-    std::optional<clk_t> alarm_clk;
     bool toggle = false; ///< The flip-flop that PB6 or PB7 shows in toggle mode.
 };
 
@@ -89,7 +87,7 @@ struct cia_state_t {
     int unit = 0;     ///< Free for the wiring, to tell twin chips apart.
     cia_cpu_t cpu;
     cia_wiring_t wiring;
-    log_t log = LOG_DEFAULT;
+    log_t log = LOG_ERR;
 
     /// As last written. The timers and the time of day keep their own; `cia_icr` holds the mask.
     std::array<uint8_t, 16> regs{};
@@ -101,7 +99,6 @@ struct cia_state_t {
 
     cia_tod_t tod;
     alarm_t alarm_tod;
-    clk_t tod_clk = 0; ///< Of the next tick.
 
     uint8_t sdr_count = 0; ///< Bits still to be shifted out.
     uint8_t shift_reg = 0;

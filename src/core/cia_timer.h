@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "core/clk.h"
 
@@ -39,8 +38,8 @@ struct cia_timer_t {
 /// Nothing happens if the timer is already there or beyond.
 uint32_t cia_timer_update(cia_timer_t& timer, clk_t clk);
 
-/// Returns the clock of the next underflow, if one comes without further input.
-std::optional<clk_t> cia_timer_next_underflow(cia_timer_t timer);
+/// Returns the clock of the next underflow, or `clk_never` if none comes without further input.
+clk_t cia_timer_next_underflow(cia_timer_t timer);
 
 /// Feeds the start, one-shot and force-load bits of a control register into the pipeline.
 void cia_timer_set_control(cia_timer_t& timer, uint8_t control, bool counts_cycles);

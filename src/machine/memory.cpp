@@ -1,6 +1,7 @@
 #include "machine/memory.h"
 
 #include "core/upcalls.h"
+#include "machine/cartridge/expansion_port.h"
 #include "machine/memory_map.h"
 #include "machine/rom.h"
 #include "machine/upcalls.h"
@@ -133,6 +134,7 @@ void mem_initialize_memory() {
     pport = {};
     mem_exrom = mem_game = false;
     mem_update_config();
+    cartridge_init_config();
 }
 
 void mem_update_config() {

@@ -2,6 +2,7 @@
 
 #include "machine/memory.h"
 #include "machine/memory_map.h"
+#include "machine/reu.h"
 #include "machine/rom.h"
 #include "machine/rom_files.h"
 #include "machine/traps.h"
@@ -54,7 +55,8 @@ bool mem_read_rom_snapshot_module(snapshot_t& snapshot) {
 bool mem_write_snapshot_module(snapshot_t& snapshot, bool save_roms) {
     snapshot_module_t m = snapshot_module_create(snapshot, mem_module_name, module_version);
     transfer_mem(m);
-    return snapshot_module_close(m) && (!save_roms || mem_write_rom_snapshot_module(snapshot));
+    return snapshot_module_close(m) && (!save_roms || mem_write_rom_snapshot_module(snapshot)) &&
+           reu_write_snapshot_module(snapshot);
 }
 
 bool mem_read_snapshot_module(snapshot_t& snapshot) {
@@ -65,5 +67,5 @@ bool mem_read_snapshot_module(snapshot_t& snapshot) {
     if (!snapshot_module_close(*m))
         return false;
     mem_update_config();
-    return mem_read_rom_snapshot_module(snapshot);
+    return mem_read_rom_snapshot_module(snapshot) && reu_read_snapshot_module(snapshot);
 }

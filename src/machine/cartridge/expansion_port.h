@@ -8,6 +8,9 @@
 /// The 8 KB that one of the ROML and ROMH select lines reaches at a time.
 using cartridge_bank_t = std::array<uint8_t, 0x2000>;
 
+constexpr uint16_t cartridge_roml_start = 0x8000;
+constexpr uint16_t cartridge_romh_start = 0xA000; ///< In 16 KB mode.
+
 /// Tells whether a cartridge is plugged in.
 bool cartridge_attached();
 

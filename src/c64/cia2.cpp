@@ -1,0 +1,53 @@
+#include "c64/cia2.h"
+
+#include "c64/cia_bus.h"
+#include "drive/iec.h"
+#include "drive/parallel_cable.h"
+#include "drive/upcalls.h"
+#include "machine/memory.h"
+
+cia_state_t cia2;
+
+namespace {
+
+// The bank lines and the serial outputs leave port A through inverters.
+constexpr uint8_t vic_bank_lines = 0x03;
+constexpr uint8_t serial_inputs = 0xC0;
+
+void select_vic_bank(uint8_t port_a) {
+    mem_set_vbank(~port_a & vic_bank_lines);
+}
+
+void store_pa(cia_state_t& cia, uint8_t value) {
+    if ((value ^ cia.old_pa) & vic_bank_lines)
+        select_vic_bank(value);
+}
+
+uint8_t read_pa(cia_state_t& cia) {
+    return u8((cia.old_pa & ~serial_inputs) | (~cia.old_pa << 2 & serial_inputs));
+}
+
+} // namespace
+
+void cia2_init() {
+    cia_init(cia2, "CIA2", cia_bus_cpu(CIA2_NMI_SOURCE, true),
+             {.read_pa = read_pa,
+              .store_pa = store_pa,
+              .before_store = cia_bus_before_store});
+}
+
+void cia2_reset() {
+    cia_reset(cia2);
+    select_vic_bank(cia2.old_pa);
+}
+
+bool cia2_read_snapshot_module(snapshot_t& snapshot) {
+    if (!cia_read_snapshot_module(cia2, snapshot))
+        return false;
+    select_vic_bank(cia2.old_pa);
+    return true;
+}
+
+void cia2_set_flag() {
+    cia_set_flag(cia2);
+}
