@@ -4,8 +4,12 @@
 #include <cstdlib>
 
 #include "app/options.h"
+#include "c64/machine.h"
 #include "host/platform.h"
 #include "host/signals.h"
+#include "machine/kbd_buf.h"
+#include "machine/keyboard.h"
+#include "machine/maincpu.h"
 #include "media/attach.h"
 #include "media/fsdevice/fsdevice.h"
 #include "services/cmdline.h"
@@ -43,6 +47,7 @@ bool init_resources() {
         {sysfile_init_resources, "resources for the system file locator"},
         {file_system_init_resources, "file system-specific resources"},
         {fsdevice_init_resources, "file system device-specific resources"},
+        {machine_init_resources, "machine-specific resources"},
     });
 }
 
@@ -53,7 +58,9 @@ bool init_cmdline_options() {
         {log_init_cmdline_options, "log command-line option handling"},
         {main_init_cmdline_options, "main command-line options"},
         {sysfile_init_cmdline_options, "command-line options for system file locator"},
+        {machine_init_cmdline_options, "machine-specific command-line options"},
         {fsdevice_init_cmdline_options, "file system-specific command-line options"},
+        {kbd_buf_init_cmdline_options, "keyboard buffer-specific command-line options"},
     });
 }
 
@@ -98,6 +105,15 @@ bool start_log() {
     return true;
 }
 
+bool start_machine() {
+    if (!machine_init()) {
+        log_error(LOG_DEFAULT, "Machine initialization failed.");
+        return false;
+    }
+    keyboard_init();
+    return true;
+}
+
 } // namespace
 
 bool main_startup(const std::filesystem::path& executable, std::span<const std::string> arguments) {
@@ -113,18 +129,19 @@ bool main_startup(const std::filesystem::path& executable, std::span<const std::
     if (!parse_command_line(arguments) || !start_log())
         return false;
     platform_setup_signals(main_options.do_core_dump != 0, log_descriptor());
-    return true;
+    return start_machine();
 }
 
 int main_program(std::span<const std::string> arguments) {
     if (!main_startup(platform_executable_path(), arguments))
         return exit_status_fatal;
-    return EXIT_SUCCESS;
+    maincpu_mainloop();
 }
 
 void main_exit_handler() {
     platform_ignore_interrupts();
     log_info(LOG_DEFAULT, "\nExiting...");
+    machine_shutdown();
     zfile_close_all();
     std::putchar('\n');
 }
