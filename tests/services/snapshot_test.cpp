@@ -1,0 +1,87 @@
+#include "services/snapshot.h"
+
+#include <gmock/gmock.h>
+
+#include "host/platform.h"
+#include "services/bytes.h"
+#include "support/scratch.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr size_t first_size_field = 37 + 18;
+
+bool write_sample() {
+    snapshot_t snapshot = snapshot_create(scratch_path("s"), {1, 0}, "C64");
+    snapshot_module_t m = snapshot_module_create(snapshot, "CPU", {2, 3});
+    snapshot_module_write_dword(m, 0x64636261);
+    snapshot_module_close(m);
+    m = snapshot_module_create(snapshot, "SIXTEEN LETTERS!", {1, 0});
+    snapshot_module_write_word(m, 0x6665);
+    snapshot_module_write_string(m, "gh");
+    snapshot_module_close(m);
+    return snapshot_close(snapshot);
+}
+
+} // namespace
+
+TEST(Snapshot, HasItsLayoutAndIsReadInAnyOrderEvenWhenPacked) {
+    ASSERT_TRUE(write_sample());
+    EXPECT_EQ(read_text("s"), "YARL Snapshot File\x1A\1\0C64"s + std::string(13, 0) + "CPU" +
+                                  std::string(13, 0) + "\2\3\x1A\0\0\0abcd"s +
+                                  "SIXTEEN LETTERS!\1\0\x1D\0\0\0ef\3\0gh\0"s);
+
+    ASSERT_EQ(platform_spawn({"gzip", scratch_path("s")}), 0);
+    snapshot_t snapshot = snapshot_open(scratch_path("s.gz"), "C64").value();
+    snapshot_module_t m = snapshot_module_open(snapshot, "SIXTEEN LETTERS!").value();
+    EXPECT_EQ(snapshot_module_read_word(m), 0x6665);
+    EXPECT_EQ(snapshot_module_read_string(m), "gh");
+    EXPECT_TRUE(snapshot_module_close(m));
+    EXPECT_FALSE(snapshot_module_open(snapshot, "CP"));
+
+    m = snapshot_module_open(snapshot, "CPU").value();
+    EXPECT_EQ(snapshot_module_read_byte(m), 'a');
+    EXPECT_FALSE(snapshot_module_read_dword(m));
+    EXPECT_FALSE(snapshot_module_read_byte(m));
+    EXPECT_FALSE(snapshot_module_close(m));
+}
+
+TEST(Snapshot, OtherMachinesAndNewerModulesAreRefused) {
+    capture_log();
+    ASSERT_TRUE(write_sample());
+    EXPECT_FALSE(snapshot_open(scratch_path("s"), "C6"));
+    snapshot_t snapshot = snapshot_open(scratch_path("s"), "C64").value();
+    EXPECT_TRUE(snapshot_module_open(snapshot, "CPU", {3, 0}, LOG_DEFAULT));
+    EXPECT_FALSE(snapshot_module_open(snapshot, "CPU", {2, 2}, LOG_DEFAULT));
+    EXPECT_THAT(log_text(), testing::HasSubstr("SNAPSHOT: Wrong machine type."));
+    EXPECT_THAT(log_text(), testing::HasSubstr("Snapshot module version (2.3) newer than 2.2."));
+}
+
+TEST(Snapshot, TruncatedFilesAndFalseSizesNeverYieldAField) {
+    ASSERT_TRUE(write_sample());
+    const bytes_t whole = read_file("s");
+    const auto yields = [](const bytes_t& file, const char* name) {
+        auto snapshot = snapshot_open(write_file("s", file), "C64");
+        auto m = snapshot ? snapshot_module_open(*snapshot, name) : std::nullopt;
+        return m && snapshot_module_read_byte(*m);
+    };
+    ASSERT_TRUE(yields(whole, "SIXTEEN LETTERS!"));
+    for (size_t size = 0; size < whole.size(); ++size)
+        EXPECT_FALSE(yields({whole.begin(), whole.begin() + size}, "SIXTEEN LETTERS!")) << size;
+    for (const uint32_t size : {0u, 21u, 1000u, 0xFFFFFFFFu}) {
+        bytes_t file = whole;
+        put_le32(file, first_size_field, size);
+        EXPECT_FALSE(yields(file, "CPU") || yields(file, "SIXTEEN LETTERS!")) << size;
+    }
+}
+
+TEST(Snapshot, AFailedWriteLeavesTheOlderFileAndNothingElse) {
+    write_text("s", "older");
+    {
+        const full_disk_t full(50);
+        EXPECT_FALSE(write_sample());
+    }
+    EXPECT_EQ(read_text("s"), "older");
+    EXPECT_THAT(*platform_scan_directory(scratch_dir()), testing::ElementsAre(".", "..", "s"));
+}
