@@ -150,6 +150,12 @@ void raster_reset(raster_t& raster) {
     raster.char_row = 0;
 }
 
+void raster_set_skip_frame(raster_t& raster, bool skip) {
+    // A skipped frame does not look at the change lists.
+    raster_apply_changes(raster);
+    raster.skip_frame = skip;
+}
+
 raster_collisions_t raster_emulate_line(raster_t& raster) {
     if (raster.current_line == raster.window_top && !raster.display_blanked)
         raster.vertical_border = false;

@@ -158,6 +158,9 @@ void raster_apply_changes(raster_t& raster);
 /// Puts the beam at the top of a frame that is drawn, with the border open.
 void raster_reset(raster_t& raster);
 
+/// Decides, between two frames, whether the next one is drawn.
+void raster_set_skip_frame(raster_t& raster, bool skip);
+
 /// Finishes the current line and moves on to the next, after the last one to the next frame.
 /// Returns what the sprites hit on the line, which is nothing in a frame that is not drawn.
 raster_collisions_t raster_emulate_line(raster_t& raster);
