@@ -28,9 +28,8 @@ enum class vic_ii_fetch_state_t { bad_line_check, sprite_check, sprite_fetch };
 /// The places in the bank from which the idle state takes its byte.
 enum class vic_ii_idle_location_t { none = 0, normal = 0x3fff, extended_color = 0x39ff };
 
-/// One sprite's progress through its data.
+/// One sprite's progress through its data, while its bit in `next_visible_mask` is set.
 struct vic_ii_sprite_dma_t {
-    bool dma = false;
     /// The offset of the next three bytes; the sprite is over when this reaches 63.
     int data_counter = 0;
     /// What the next sprite check adds to the counter.

@@ -85,6 +85,14 @@ void mask_to_hardware_width() {
     vic_ii.vcbase %= vic_ii_matrix_size;
 }
 
+bool is_known(snapshot_version_t version) {
+    if (version.major <= module_version.major && version.minor <= module_version.minor)
+        return true;
+    log_error(vic_ii.log, "Snapshot module version (%d.%d) newer than %d.%d.", version.major,
+              version.minor, module_version.major, module_version.minor);
+    return false;
+}
+
 bool matches_beam(const placement_t& placement) {
     if (placement.cycle != vic_ii_cycle_at(maincpu_clk)) {
         log_error(vic_ii.log, "Not matching raster cycle (%d) in snapshot; should be %d.",
@@ -115,8 +123,6 @@ void restore_raster(int line) {
     // The row counter is not stored. This is its value unless the program bends the bad lines.
     raster.char_row = (vic_ii.idle_state ? -1 : line - raster.y_scroll) & vic_ii_scroll_bits;
     vic_ii.force_display_state = false;
-    for (int i = 0; i < raster_sprite_count; ++i)
-        vic_ii.sprite_dma[i].dma = raster.sprite_status.next_visible_mask >> i & 1;
     raster_force_repaint(raster);
 }
 
@@ -149,8 +155,8 @@ bool vic_ii_write_snapshot_module(snapshot_t& snapshot) {
 }
 
 bool vic_ii_read_snapshot_module(snapshot_t& snapshot) {
-    auto m = snapshot_module_open(snapshot, module_name, module_version, vic_ii.log);
-    if (!m)
+    auto m = snapshot_module_open(snapshot, module_name);
+    if (!m || !is_known(m->version))
         return false;
     placement_t placement{};
     transfer(*m, placement);

@@ -31,22 +31,20 @@ void set_y_expand_flop(vic_ii_sprite_dma_t& sprite, bool flop) {
 void vic_ii_check_sprite_dma() {
     raster_sprite_status_t& status = vic_ii.raster.sprite_status;
     const uint8_t line = lo(vic_ii.raster.current_line);
-    unsigned displayed = status.visible_mask;
+    unsigned displayed = status.next_visible_mask;
 
     for (int i = 0; i < raster_sprite_count; ++i) {
         vic_ii_sprite_dma_t& sprite = vic_ii.sprite_dma[i];
         const bool y_expanded = vic_ii_sprite_bit(vic_ii_sprite_y_expand, i);
-        if (sprite.dma) {
+        if (displayed >> i & 1) {
             sprite.data_counter = (sprite.data_counter + sprite.data_increment) & counter_bits;
             set_y_expand_flop(sprite, sprite.y_expand_flop != y_expanded);
             if (sprite.data_counter != end_of_data)
                 continue;
-            sprite.dma = false;
             displayed &= ~(1U << i);
         }
         if (vic_ii_sprite_bit(vic_ii_sprite_enable, i) &&
             vic_ii.regs[vic_ii_sprite_y + 2 * i] == line) {
-            sprite.dma = true;
             sprite.data_counter = 0;
             set_y_expand_flop(sprite, !y_expanded);
             displayed |= 1U << i;
