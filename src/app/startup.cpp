@@ -18,6 +18,7 @@
 #include "services/run_mode.h"
 #include "services/sysfile.h"
 #include "services/zfile.h"
+#include "video/vicii/vic_ii.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void main_exit_handler() {
     platform_ignore_interrupts();
     log_info(LOG_DEFAULT, "\nExiting...");
     machine_shutdown();
+    vic_ii_free();
     zfile_close_all();
     std::putchar('\n');
 }

@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t standard_rows = 8;
 constexpr size_t extra_rows = 3;
+constexpr uint8_t light_pen_line = 0x10;
 
 struct {
     bool extra_rows_enabled = false;
@@ -47,12 +48,18 @@ uint8_t read_pb(cia_state_t& cia) {
     return u8(((outputs & cia.regs[cia_prb]) | (~outputs & ~keys)) & ~joystick);
 }
 
+void store_pb(cia_state_t& cia, uint8_t value, clk_t clk) {
+    if ((value ^ cia.old_pb) & light_pen_line)
+        vic_ii_trigger_light_pen(clk);
+}
+
 } // namespace
 
 void cia1_init() {
     cia_init(cia1, "CIA1", cia_bus_cpu(CIA1_IRQ_SOURCE, false),
              {.read_pa = read_pa,
               .read_pb = read_pb,
+              .store_pb = store_pb,
               .before_store = cia_bus_before_store});
 }
 

@@ -20,6 +20,7 @@ constexpr cia_cpu_t cia_bus_cpu(int int_source, bool raises_nmi) {
 
 /// The VIC-II cannot halt the CPU in the write cycles with which its instruction ends.
 inline void cia_bus_before_store() {
+    vic_ii_catch_up(maincpu_num_write_cycles[lo(last_opcode_info)]);
 }
 
 /// A CIA's page of the I/O area.
@@ -27,10 +28,12 @@ template <cia_state_t& cia>
 constexpr io_device_t cia_bus_device{
     .read =
         [](uint16_t address) {
+            vic_ii_catch_up(0);
             return cia_read(cia, address);
         },
     .peek =
         [](uint16_t address) {
+            vic_ii_catch_up(0);
             return cia_peek(cia, address);
         },
     .store = [](uint16_t address, uint8_t value) { cia_store(cia, address, value); },

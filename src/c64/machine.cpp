@@ -17,6 +17,8 @@
 #include "media/attach.h"
 #include "media/bus/serial.h"
 #include "media/bus/serial_traps.h"
+#include "services/run_mode.h"
+#include "video/vicii/vic_ii.h"
 
 log_t c64_log = LOG_ERR;
 
@@ -39,12 +41,13 @@ bool mem_init_cmdline_options() {
 } // namespace
 
 bool machine_init_resources() {
-    return traps_init_resources() && mem_init_resources() && cartridge_init_resources();
+    return traps_init_resources() && mem_init_resources() && vic_ii_init_resources() &&
+           cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
     return traps_init_cmdline_options() && mem_init_cmdline_options() &&
-           cartridge_init_cmdline_options();
+           vic_ii_init_cmdline_options() && cartridge_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -57,6 +60,9 @@ bool machine_init() {
     serial_init();
     serial_install_traps();
     file_system_init();
+    if (!vic_ii_init() && !console_mode)
+        return false;
+    vic_ii_enable_extended_keyboard_rows(false);
     cia1_enable_extra_keyboard_rows(false);
     cia1_init();
     cia2_init();
@@ -71,6 +77,7 @@ void machine_reset() {
     keyboard_clk_changed();
     cia_reset(cia1);
     cia2_reset();
+    vic_ii_reset();
 }
 
 void machine_shutdown() {

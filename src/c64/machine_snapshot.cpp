@@ -7,6 +7,7 @@
 #include "machine/maincpu.h"
 #include "machine/memory.h"
 #include "services/snapshot.h"
+#include "video/vicii/vic_ii.h"
 
 namespace {
 
@@ -16,12 +17,15 @@ constexpr snapshot_version_t own_version = {1, 0};
 bool write_modules(snapshot_t& snapshot, bool save_roms, bool /*save_disks*/) {
     return maincpu_write_snapshot_module(snapshot) &&
            mem_write_snapshot_module(snapshot, save_roms) &&
-           cia_write_snapshot_module(cia1, snapshot) && cia_write_snapshot_module(cia2, snapshot);
+           cia_write_snapshot_module(cia1, snapshot) && cia_write_snapshot_module(cia2, snapshot) &&
+           vic_ii_write_snapshot_module(snapshot);
 }
 
 bool read_modules(snapshot_t& snapshot) {
+    vic_ii_unset_raster_alarms();
     return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot) &&
-           cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot);
+           cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot) &&
+           vic_ii_read_snapshot_module(snapshot);
 }
 
 bool check_version(snapshot_version_t version) {

@@ -6,7 +6,9 @@
 #include "machine/memory_map.h"
 #include "machine/reu.h"
 #include "machine/rom.h"
+#include "video/vicii/vic_ii.h"
 
+#include <algorithm>
 #include <span>
 
 namespace {
@@ -55,9 +57,20 @@ void mem_store_page_ff(uint16_t address, uint8_t value) {
         reu_trigger();
 }
 
+/// The VIC-II hears of the stores into its own bank.
+void map_vic_ii_bank(page_row_t<store_func_t>& row, int bank) {
+    constexpr int pages_per_bank = 0x40;
+    const auto pages = std::span(row).subspan(bank * pages_per_bank, pages_per_bank);
+    std::ranges::fill(pages, vic_ii_store_vbank);
+    pages[0x39] = vic_ii_store_vbank_39xx;
+    pages[0x3F] = vic_ii_store_vbank_3fxx;
+}
+
 void map_ram(mem_layout_t& layout) {
     map_read(layout, whole_memory, mem_read_ram, mem_ram);
     map_store(layout, whole_memory, mem_store_ram);
+    for (int bank = 0; bank < vbank_count; ++bank)
+        map_vic_ii_bank(layout.store[bank], bank);
     map_store(layout, {0x00, 1}, mem_store_zero_page);
     map_store(layout, {0xFF, 1}, mem_store_page_ff);
 }

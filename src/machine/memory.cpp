@@ -162,6 +162,7 @@ void mem_set_tape_sense(bool pressed) {
 void mem_set_vbank(int bank) {
     state.vbank = bank;
     select_rows();
+    vic_ii_set_vbank(bank);
 }
 
 bool mem_rom_trap_allowed(uint16_t address) {

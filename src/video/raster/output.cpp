@@ -45,8 +45,8 @@ bool raster_show(raster_t& raster, const std::string& title,
 }
 
 void raster_resize_viewport(raster_t& raster, int width, int height) {
-    const placement_t columns = place_screen(width, raster.pixel_size, raster_screen_width,
-                                             raster_gfx_x, raster_gfx_width);
+    const placement_t columns =
+        place_screen(width, raster.pixel_size, raster_screen_width, raster_gfx_x, raster_gfx_width);
     const placement_t lines = place_screen(height, raster.pixel_size, raster_screen_height,
                                            raster_gfx_y, raster_gfx_height);
     const int line_count = std::min(height / raster.pixel_size, raster_screen_height - 1);

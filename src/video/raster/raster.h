@@ -166,7 +166,8 @@ void raster_set_skip_frame(raster_t& raster, bool skip);
 raster_collisions_t raster_emulate_line(raster_t& raster);
 
 /// Opens the window at the size of the viewport.
-bool raster_show(raster_t& raster, const std::string& title, canvas_resize_handler_t resize_handler);
+bool raster_show(raster_t& raster, const std::string& title,
+                 canvas_resize_handler_t resize_handler);
 
 /// Chooses what a window of this size, in host pixels, shows, and gives the canvas that size.
 void raster_resize_viewport(raster_t& raster, int width, int height);

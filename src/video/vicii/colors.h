@@ -1,5 +1,5 @@
-// The VIC-II's sixteen colours. The chip knows no red, green and blue: it puts out a luminance level
-// and a colour carrier of some phase, and what they look like is up to the screen.
+// The VIC-II's sixteen colours. The chip knows no red, green and blue: it puts out a luminance
+// level and a colour carrier of some phase, and what they look like is up to the screen.
 #pragma once
 
 #include "video/palette.h"

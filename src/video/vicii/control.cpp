@@ -135,7 +135,8 @@ void vic_ii_store_control_2(uint8_t value, int cycle) {
     vic_ii.regs[vic_ii_control_2] = value;
 
     if (changed & vic_ii_scroll_bits)
-        vic_ii_place_until(x_scroll_cycle, cycle, vic_ii.raster.x_scroll, value & vic_ii_scroll_bits);
+        vic_ii_place_until(x_scroll_cycle, cycle, vic_ii.raster.x_scroll,
+                           value & vic_ii_scroll_bits);
     if (changed & vic_ii_csel)
         set_columns(value & vic_ii_csel, cycle);
     vic_ii_update_video_mode(cycle);

@@ -20,7 +20,9 @@ struct sprite_group_t {
     /// Returns how long after the sprite check the CPU stops.
     int offset() const { return cycles_per_sprite * first; }
 
-    int cycles() const { return vic_ii_bus_warning_cycles + cycles_per_sprite * (last - first + 1); }
+    int cycles() const {
+        return vic_ii_bus_warning_cycles + cycles_per_sprite * (last - first + 1);
+    }
 };
 
 struct sprite_groups_t {
@@ -63,7 +65,8 @@ write_cycles_t last_write_cycles() {
 /// The CPU cannot be halted during a write, so a fetch that starts inside an instruction's write
 /// cycles steals that many fewer.
 void steal_cycles(int cycles, write_cycles_t& writes) {
-    const int pending_writes = static_cast<int>(maincpu_clk - vic_ii.fetch_clk) - writes.cycles_after;
+    const int pending_writes =
+        static_cast<int>(maincpu_clk - vic_ii.fetch_clk) - writes.cycles_after;
     if (pending_writes > 0 && pending_writes <= writes.count) {
         cycles -= pending_writes;
         writes = {};

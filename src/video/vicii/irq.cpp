@@ -13,8 +13,8 @@ void vic_ii_raise_irq(uint8_t flag, clk_t clock) {
 }
 
 void vic_ii_set_irq_line(bool asserted) {
-    vic_ii.irq_status =
-        u8(asserted ? vic_ii.irq_status | VIC_II_IRQ_ASSERTED : vic_ii.irq_status & ~VIC_II_IRQ_ASSERTED);
+    vic_ii.irq_status = u8(asserted ? vic_ii.irq_status | VIC_II_IRQ_ASSERTED
+                                    : vic_ii.irq_status & ~VIC_II_IRQ_ASSERTED);
     set_irq(maincpu_int_status, VIC_II_IRQ_SOURCE, asserted, maincpu_clk);
 }
 
@@ -25,8 +25,8 @@ void vic_ii_raster_irq_alarm_handler(clk_t /*offset*/) {
 }
 
 void vic_ii_update_raster_irq() {
-    const int line =
-        vic_ii.regs[vic_ii_raster_line] | (vic_ii.regs[vic_ii_control_1] & vic_ii_raster_bit_8) << 1;
+    const int line = vic_ii.regs[vic_ii_raster_line] |
+                     (vic_ii.regs[vic_ii_control_1] & vic_ii_raster_bit_8) << 1;
     if (line == vic_ii.raster_irq_line && vic_ii.raster_irq_clk != clk_never)
         return;
     vic_ii.raster_irq_line = line;

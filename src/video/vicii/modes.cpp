@@ -44,7 +44,9 @@ template <uint8_t code_bits>
 struct character_source_t {
     const uint8_t* row = vic_ii.chargen_ptr + vic_ii.raster.char_row;
 
-    uint8_t pattern(int cell) const { return row[(vic_ii.vbuf[cell] & code_bits) * bytes_per_cell]; }
+    uint8_t pattern(int cell) const {
+        return row[(vic_ii.vbuf[cell] & code_bits) * bytes_per_cell];
+    }
 };
 
 struct bitmap_source_t {
@@ -157,8 +159,14 @@ constexpr raster_mode_ops_t ops_of = {fill_cache<Mode>, draw_foreground<Mode>};
 constexpr raster_mode_ops_t illegal_ops = {fill_cache<illegal_mode_t>, draw_illegal_foreground};
 
 constexpr std::array<raster_mode_ops_t, VIC_II_MODE_IDLE + 1> modes = {
-    ops_of<text_mode_t>,     ops_of<mc_text_mode_t>, ops_of<bitmap_mode_t>, ops_of<mc_bitmap_mode_t>,
-    ops_of<ext_text_mode_t>, illegal_ops,            illegal_ops,           illegal_ops,
+    ops_of<text_mode_t>,
+    ops_of<mc_text_mode_t>,
+    ops_of<bitmap_mode_t>,
+    ops_of<mc_bitmap_mode_t>,
+    ops_of<ext_text_mode_t>,
+    illegal_ops,
+    illegal_ops,
+    illegal_ops,
     ops_of<idle_mode_t>,
 };
 

@@ -125,7 +125,8 @@ int vic_ii_sprite_column(int sprite) {
         return raster_screen_width;
     // The highest coordinates that the X counter reaches lie just left of coordinate 0.
     const int column = x + x_origin;
-    return column > vic_ii_x_counter_range - raster_line_margin ? column - vic_ii_x_counter_range : column;
+    return column > vic_ii_x_counter_range - raster_line_margin ? column - vic_ii_x_counter_range
+                                                                : column;
 }
 
 void vic_ii_sprites_set_x_position(int sprite, int raster_x) {

@@ -96,7 +96,8 @@ void change_color(int reg, int color, int cycle) {
     case vic_ii_background_color_2:
     case vic_ii_background_color_3:
         raster_place_foreground(raster, vic_ii_cell_at(cycle),
-                                vic_ii.ext_background_color[reg - vic_ii_background_color_1], color);
+                                vic_ii.ext_background_color[reg - vic_ii_background_color_1],
+                                color);
         break;
     case vic_ii_sprite_mc_color_1:
         vic_ii_place_until(sprite_mc_color_cycle, cycle, sprites.mc_color_1, color);
@@ -104,7 +105,8 @@ void change_color(int reg, int color, int cycle) {
     case vic_ii_sprite_mc_color_2:
         vic_ii_place_until(sprite_mc_color_cycle, cycle, sprites.mc_color_2, color);
         break;
-    default: place_sprite_property(reg - vic_ii_sprite_color, &raster_sprite_t::color, color, cycle);
+    default:
+        place_sprite_property(reg - vic_ii_sprite_color, &raster_sprite_t::color, color, cycle);
     }
 }
 
