@@ -5,6 +5,7 @@
 
 #include "app/options.h"
 #include "c64/machine.h"
+#include "frontend/canvas.h"
 #include "host/platform.h"
 #include "host/signals.h"
 #include "machine/kbd_buf.h"
@@ -129,6 +130,8 @@ bool main_startup(const std::filesystem::path& executable, std::span<const std::
     load_configuration();
     if (!parse_command_line(arguments) || !start_log())
         return false;
+    if (!console_mode)
+        video_init();
     platform_setup_signals(main_options.do_core_dump != 0, log_descriptor());
     return start_machine();
 }

@@ -4,6 +4,7 @@
 #include "c64/cia2.h"
 #include "c64/emu_id.h"
 #include "c64/page_tables.h"
+#include "c64/upcalls.h"
 #include "machine/cartridge/cartridge.h"
 #include "machine/kbd_buf.h"
 #include "machine/kernal_patch.h"
@@ -41,13 +42,14 @@ bool mem_init_cmdline_options() {
 } // namespace
 
 bool machine_init_resources() {
-    return traps_init_resources() && mem_init_resources() && vic_ii_init_resources() &&
-           cartridge_init_resources();
+    return traps_init_resources() && vsync_init_resources() && mem_init_resources() &&
+           vic_ii_init_resources() && cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
-    return traps_init_cmdline_options() && mem_init_cmdline_options() &&
-           vic_ii_init_cmdline_options() && cartridge_init_cmdline_options();
+    return traps_init_cmdline_options() && vsync_init_cmdline_options() &&
+           mem_init_cmdline_options() && vic_ii_init_cmdline_options() &&
+           cartridge_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -66,6 +68,7 @@ bool machine_init() {
     cia1_enable_extra_keyboard_rows(false);
     cia1_init();
     cia2_init();
+    vsync_init(C64_PAL_RFSH_PER_SEC, C64_PAL_CYCLES_PER_SEC, machine_vsync_hook);
     kbd_buf_init(kernal_key_buffer, kernal_key_count, kernal_key_buffer_size,
                  C64_PAL_CYCLES_PER_SEC);
     reu_init();
