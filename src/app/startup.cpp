@@ -6,6 +6,8 @@
 #include "app/options.h"
 #include "c64/machine.h"
 #include "frontend/canvas.h"
+#include "frontend/joystick.h"
+#include "frontend/ui.h"
 #include "host/platform.h"
 #include "host/signals.h"
 #include "machine/kbd_buf.h"
@@ -50,6 +52,7 @@ bool init_resources() {
         {file_system_init_resources, "file system-specific resources"},
         {fsdevice_init_resources, "file system device-specific resources"},
         {machine_init_resources, "machine-specific resources"},
+        {joystick_init_resources, "joystick-specific resources"},
     });
 }
 
@@ -62,6 +65,7 @@ bool init_cmdline_options() {
         {sysfile_init_cmdline_options, "command-line options for system file locator"},
         {machine_init_cmdline_options, "machine-specific command-line options"},
         {fsdevice_init_cmdline_options, "file system-specific command-line options"},
+        {joystick_init_cmdline_options, "joystick-specific command-line options"},
         {kbd_buf_init_cmdline_options, "keyboard buffer-specific command-line options"},
     });
 }
@@ -108,6 +112,8 @@ bool start_log() {
 }
 
 bool start_machine() {
+    if (!psid_mode)
+        joystick_init();
     if (!machine_init()) {
         log_error(LOG_DEFAULT, "Machine initialization failed.");
         return false;
@@ -130,8 +136,10 @@ bool main_startup(const std::filesystem::path& executable, std::span<const std::
     load_configuration();
     if (!parse_command_line(arguments) || !start_log())
         return false;
-    if (!console_mode)
+    if (!console_mode) {
+        ui_init_finish();
         video_init();
+    }
     platform_setup_signals(main_options.do_core_dump != 0, log_descriptor());
     return start_machine();
 }
@@ -147,6 +155,7 @@ void main_exit_handler() {
     log_info(LOG_DEFAULT, "\nExiting...");
     machine_shutdown();
     vic_ii_free();
+    joystick_close();
     zfile_close_all();
     std::putchar('\n');
 }

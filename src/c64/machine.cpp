@@ -43,13 +43,13 @@ bool mem_init_cmdline_options() {
 
 bool machine_init_resources() {
     return traps_init_resources() && vsync_init_resources() && mem_init_resources() &&
-           vic_ii_init_resources() && cartridge_init_resources();
+           vic_ii_init_resources() && kbd_init_resources() && cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
     return traps_init_cmdline_options() && vsync_init_cmdline_options() &&
            mem_init_cmdline_options() && vic_ii_init_cmdline_options() &&
-           cartridge_init_cmdline_options();
+           kbd_init_cmdline_options() && cartridge_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -68,6 +68,7 @@ bool machine_init() {
     cia1_enable_extra_keyboard_rows(false);
     cia1_init();
     cia2_init();
+    c64_kbd_init();
     vsync_init(C64_PAL_RFSH_PER_SEC, C64_PAL_CYCLES_PER_SEC, machine_vsync_hook);
     kbd_buf_init(kernal_key_buffer, kernal_key_count, kernal_key_buffer_size,
                  C64_PAL_CYCLES_PER_SEC);
