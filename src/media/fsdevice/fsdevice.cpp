@@ -124,7 +124,15 @@ bool set_directory(int unit, const std::string& directory) {
     return true;
 }
 
-/// With the containers not shown either, nothing at all would be left.
+// Other files can be hidden only while containers are shown, or nothing at all would be left.
+
+bool set_convert_p00(fs_drive_t& drive, int value) {
+    drive.convert_p00 = value;
+    if (!value)
+        drive.hide_cbm_files = 0;
+    return true;
+}
+
 bool set_hide_cbm_files(fs_drive_t& drive, int value) {
     if (value && !drive.convert_p00)
         return false;
@@ -136,7 +144,8 @@ bool register_settings(int unit) {
     fs_drive_t& drive = drive_of(unit);
     const std::string prefix = util_format("FSDevice%d", unit);
     return resources_register({
-        {prefix + "ConvertP00", 1, drive.convert_p00},
+        {prefix + "ConvertP00", 1, drive.convert_p00,
+         [&drive](int value) { return set_convert_p00(drive, value); }},
         {prefix + "Dir", ".", drive.dir.root,
          [unit](const std::string& directory) { return set_directory(unit, directory); }},
         {prefix + "SaveP00", unit == last_disk_unit ? 0 : 1, drive.save_p00},

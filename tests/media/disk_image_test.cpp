@@ -1,0 +1,228 @@
+#include "media/image/disk_image.h"
+
+#include "services/bytes.h"
+#include "support/disk_images.h"
+#include "support/scratch.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+namespace {
+
+using testing::Each;
+using testing::HasSubstr;
+
+sector_t filled(uint8_t value) {
+    sector_t data;
+    data.fill(value);
+    return data;
+}
+
+bytes_t q7n_file(uint8_t tracks, size_t blocks) {
+    bytes_t file = {67, 21, 65, 100, 0, 0, 0, tracks};
+    file.resize(64 + 256 * blocks);
+    return file;
+}
+
+TEST(DiskImage, SectorsLieWhereTheirFormatPutsThem) {
+    const struct {
+        bytes_t file;
+        disk_image_type_t type;
+        int tracks, track, sector, offset;
+    } cases[] = {
+        {bytes_t(174848), DISK_IMAGE_TYPE_D64, 35, 18, 0, 0x16500},
+        {bytes_t(175531), DISK_IMAGE_TYPE_D64, 35, 35, 16, 682 * 256},
+        {bytes_t(196608), DISK_IMAGE_TYPE_D64, 40, 40, 16, 767 * 256},
+        {bytes_t(197376), DISK_IMAGE_TYPE_D64, 40, 25, 1, 491 * 256},
+        {bytes_t(349696), DISK_IMAGE_TYPE_D71, 70, 53, 0, (683 + 357) * 256},
+        {bytes_t(819200), DISK_IMAGE_TYPE_D81, 80, 40, 3, 1563 * 256},
+        {bytes_t(533248), DISK_IMAGE_TYPE_D80, 77, 65, 22, (1131 + 378 + 275 + 22) * 256},
+        {bytes_t(1066496), DISK_IMAGE_TYPE_D82, 154, 118, 0, (2083 + 1131 + 27) * 256},
+        {q7n_file(35, 683), DISK_IMAGE_TYPE_Q7N, 35, 2, 0, 64 + 21 * 256},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.size());
+        const auto image = disk_image_open(write_file("disk", c.file));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->type, c.type);
+        EXPECT_EQ(image->tracks, c.tracks);
+
+        ASSERT_TRUE(disk_image_write_sector(*image, filled(0x5a), c.track, c.sector));
+        EXPECT_FALSE(disk_image_write_sector(*image, filled(1), c.tracks + 1, 0));
+        EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 1, 40));
+        EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 0, 0));
+        EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 2, -1));
+        bytes_t expected = c.file;
+        std::fill_n(expected.begin() + c.offset, 256, 0x5a);
+        EXPECT_TRUE(read_file("disk") == expected);
+
+        sector_t data;
+        ASSERT_TRUE(disk_image_read_sector(*image, data, c.track, c.sector));
+        EXPECT_EQ(data, filled(0x5a));
+    }
+}
+
+TEST(DiskImage, OtherFilesAreRefusedAndLeftAlone) {
+    const bytes_t g64 = read_file(make_blank_disk("g64", DISK_IMAGE_TYPE_G64));
+    const auto changed = [&](size_t offset, uint8_t value) {
+        bytes_t file = g64;
+        file[offset] = value;
+        return file;
+    };
+    for (const bytes_t& file : {bytes_t(), bytes_t(174847), bytes_t(174849), bytes_t(349696 + 1366),
+                                q7n_file(43, 683), bytes_t(g64.begin(), g64.begin() + 31),
+                                changed(8, 1), changed(9, 69), changed(9, 85), changed(10, 0)}) {
+        EXPECT_FALSE(disk_image_open(write_file("disk", file))) << file.size();
+        EXPECT_TRUE(read_file("disk") == file);
+    }
+    EXPECT_FALSE(disk_image_open(scratch_path("missing")));
+    EXPECT_FALSE(disk_image_open(scratch_dir()));
+}
+
+TEST(DiskImage, AWriteThatTheHostRefusesFails) {
+    const auto image = disk_image_open(make_blank_disk("disk"));
+    const full_disk_t full(1000);
+    EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 18, 0));
+}
+
+TEST(DiskImage, AnExtensionAddsAllMissingTracksOrNone) {
+    const auto d64 = disk_image_open(write_file("d64", bytes_t(175531, 7)));
+    {
+        const full_disk_t full(180000);
+        EXPECT_FALSE(disk_image_extend(*d64));
+    }
+    EXPECT_EQ(d64->tracks, 35);
+    EXPECT_EQ(read_file("d64").size(), 175531);
+    ASSERT_TRUE(disk_image_extend(*d64));
+    bytes_t expected(174848, 7);
+    expected.resize(196608);
+    EXPECT_TRUE(read_file("d64") == expected);
+
+    const auto q7n = disk_image_open(write_file("q7n", q7n_file(36, 700)));
+    ASSERT_TRUE(disk_image_write_sector(*q7n, filled(9), 36, 16));
+    ASSERT_TRUE(disk_image_extend(*q7n));
+    EXPECT_EQ(disk_image_open(q7n->name)->tracks, 40);
+    EXPECT_EQ(read_disk_sector(q7n->name, 36, 16), filled(9));
+    EXPECT_EQ(read_disk_sector(q7n->name, 40, 16), filled(0));
+}
+
+class G64 : public testing::Test {
+protected:
+    static constexpr size_t offset_entry(int track) { return 12 + 8 * (track - 1); }
+    static constexpr size_t speed_entry(int track) { return 348 + 8 * (track - 1); }
+    static constexpr size_t record(int track) { return 684 + 7930 * (track - 1); }
+
+    bool load() {
+        image = disk_image_open(write_file("disk.g64", file));
+        image->gcr = surface.get();
+        return disk_image_read_gcr_image(*image);
+    }
+
+    bytes_t file = read_file(make_blank_disk("disk.g64", DISK_IMAGE_TYPE_G64));
+    std::unique_ptr<gcr_t> surface = std::make_unique<gcr_t>();
+    std::unique_ptr<disk_image_t> image;
+};
+
+TEST_F(G64, ASectorGoesThroughTheSurfaceIntoItsTrack) {
+    ASSERT_EQ(file.size(), record(43));
+    EXPECT_EQ(get_le32(file, offset_entry(18)), record(18));
+    EXPECT_EQ(get_le32(file, speed_entry(18)), 2);
+    EXPECT_EQ(get_le16(file, record(18)), 7142);
+
+    ASSERT_TRUE(load());
+    EXPECT_EQ(image->tracks, 42);
+    ASSERT_TRUE(disk_image_write_sector(*image, filled(0xff), 18, 2));
+    const bytes_t written = read_file("disk.g64");
+    const auto second_group = written.begin() + record(18) + 2 + 2 * 360 + 29 + 5;
+    EXPECT_EQ(bytes_t(second_group, second_group + 5), (bytes_t{0xad, 0x6b, 0x5a, 0xd6, 0xb5}));
+    EXPECT_TRUE(std::equal(file.begin(), file.begin() + record(18), written.begin()));
+    EXPECT_TRUE(std::equal(file.begin() + record(19), file.end(), written.begin() + record(19)));
+
+    // Without a surface the file can be read, but not written.
+    image->gcr = nullptr;
+    sector_t data;
+    ASSERT_TRUE(disk_image_read_sector(*image, data, 18, 2));
+    EXPECT_EQ(data, filled(0xff));
+    EXPECT_FALSE(disk_image_write_sector(*image, data, 18, 3));
+}
+
+TEST_F(G64, AbsentTracksAndSpeedMapsAreLoadedAndSurviveAWrite) {
+    capture_log();
+    disk_image_init();
+    put_le32(file, offset_entry(2), 0);
+    // The map lies right behind the bytes of its track, where the padding would go.
+    const size_t map = record(1) + 2 + 7692;
+    put_le32(file, speed_entry(1), map);
+    file[map] = 0b11'10'01'00;
+    ASSERT_TRUE(load());
+    EXPECT_THAT(std::span(surface->speed_zone[0]).first(4), testing::ElementsAre(0, 1, 2, 3));
+    EXPECT_EQ(surface->track_size[1], 6250);
+    EXPECT_THAT(surface->data[1], Each(0xff));
+
+    EXPECT_TRUE(disk_image_write_sector(*image, filled(0), 1, 0));
+    EXPECT_TRUE(read_file("disk.g64") == file);
+    EXPECT_THAT(log_text(), HasSubstr("Saving different speed zones is not supported yet."));
+
+    surface->data[1].fill(0x55);
+    ASSERT_TRUE(disk_image_write_gcr_track(*image, 2));
+    const bytes_t written = read_file("disk.g64");
+    ASSERT_EQ(written.size(), file.size() + 7930);
+    EXPECT_EQ(get_le32(written, offset_entry(2)), file.size());
+    EXPECT_EQ(written[file.size() + 2 + 6249], 0x55);
+    EXPECT_EQ(written[file.size() + 2 + 6250], 0);
+}
+
+TEST_F(G64, AWriteNeverReachesIntoAnotherTrack) {
+    // Track 32 follows track 31 without a gap, and track 34 shares the record of track 33.
+    const size_t packed = record(31) + 2 + 6250;
+    std::copy_n(bytes_t(file).begin() + record(32), 2 + 6250, file.begin() + packed);
+    put_le32(file, offset_entry(32), packed);
+    put_le32(file, offset_entry(34), record(33));
+    ASSERT_TRUE(load());
+    const auto before = std::make_unique<gcr_t>(*surface);
+
+    for (const uint32_t size : {6250, 7000}) {
+        for (const int track : {31, 34}) {
+            surface->data[track - 1].fill(0x55);
+            surface->track_size[track - 1] = size;
+            ASSERT_TRUE(disk_image_write_gcr_track(*image, track));
+        }
+        ASSERT_TRUE(disk_image_read_gcr_image(*image));
+        EXPECT_EQ(surface->track_size[30], size);
+        EXPECT_EQ(surface->data[33][size - 1], 0x55);
+        EXPECT_TRUE(surface->data[31] == before->data[31] && surface->data[32] == before->data[32]);
+    }
+}
+
+TEST_F(G64, WritesThatCannotReachTheFileFail) {
+    file[9] = 71;
+    std::copy_n(bytes_t(file).begin() + speed_entry(1), 8 * 35, file.begin() + 12 + 8 * 35);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(image->tracks, 35);
+    EXPECT_FALSE(disk_image_write_gcr_track(*image, 36));
+    EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 1, 21));
+    {
+        const full_disk_t full(1000);
+        EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 18, 0));
+    }
+    sector_t data;
+    ASSERT_TRUE(disk_image_read_sector(*image, data, 18, 0));
+    EXPECT_EQ(data, filled(0));
+    EXPECT_TRUE(read_file("disk.g64") == file);
+}
+
+TEST_F(G64, DamagedTracksStopTheLoad) {
+    for (const uint16_t length : {uint16_t{4999}, uint16_t{7929}}) {
+        put_le16(file, record(3), length);
+        EXPECT_FALSE(load());
+    }
+    put_le16(file, record(3), 5000);
+    EXPECT_TRUE(load());
+    for (const size_t size : {record(42) + 100, size_t{100}}) {
+        file.resize(size);
+        EXPECT_FALSE(load());
+    }
+}
+
+} // namespace

@@ -1,0 +1,172 @@
+// 6502 programs that use the disk units through the kernal.
+
+#include "disk_unit.h"
+#include "services/resources.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+/// Each routine leaves ST in A. What is read is appended at $4000, up to the pointer in $fb.
+constexpr const char* routines = R"(
+pointer = $fb
+        mac open_file           ; channel, name, its end
+        lda #{1}+1
+        ldx #8
+        ldy #{1}
+        jsr SETLFS
+        lda #{3}-{2}
+        ldx #<{2}
+        ldy #>{2}
+        jsr SETNAM
+        endm
+        mac send                ; channel, text, its end
+        ldx #{1}+1
+        jsr CHKOUT
+        ldy #0
+.next:  lda {2},y
+        jsr CHROUT
+        iny
+        cpy #{3}-{2}
+        bne .next
+        jsr CLRCHN
+        endm
+        lda #0
+        sta pointer
+        lda #$40
+        sta pointer+1
+        jmp main
+receive: jsr CHKIN              ; X: channel + 1
+more:   jsr CHRIN
+        ldy #0
+        sta (pointer),y
+        inc pointer
+        bne same
+        inc pointer+1
+same:   jsr READST
+        beq more
+        jmp CLRCHN
+main:
+)";
+
+class KernalDisk : public disk_unit_test_t {
+protected:
+    void SetUp() override {
+        path = make_disk("a.d64", {{"PROGRAM", bytes_of("\x00\x50"s + code)}});
+        test_machine_boot({"+virtualdev", "-8", path});
+    }
+
+    /// Returns what the program has received.
+    static std::string call(const std::string& source) {
+        test_machine_call(routines + source);
+        return ram(0x4000, get_le16(mem_ram, 0xfb) - 0x4000);
+    }
+
+    static std::string ram(uint16_t address, size_t size) {
+        return std::string(util_as_text(test_machine_peek(address, size)));
+    }
+
+    const std::string code = patterned_text(700);
+};
+
+TEST_F(KernalDisk, LoadsAndSaves) {
+    call(R"(
+        open_file 1, old, new
+        jsr LOAD
+        lda #$50
+        sta $fe
+        lda #0
+        sta $fd
+        stx $c800
+        sty $c801
+        open_file 1, new, end
+        lda #$fd
+        ldx $c800
+        ldy $c801
+        jmp SAVE
+old:    .byte "PRO*"
+new:    .byte "COPY"
+end:)");
+    EXPECT_EQ(ram(0x5000, 700), code);
+    EXPECT_EQ(get_le16(mem_ram, 0xc800), 0x5000 + 700);
+    EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
+}
+
+TEST_F(KernalDisk, LoadsTheDirectory) {
+    call(R"(
+        open_file 0, name, end
+        ldx #$00
+        ldy #$50
+        jmp LOAD
+name:   .byte "$"
+end:)");
+    EXPECT_EQ(ram(0x5005, 10), "\"TEST DISK");
+    EXPECT_EQ(ram(0x5000 + 30 + 2, 14), "\3\0   \"PROGRAM\""s);
+    EXPECT_EQ(ram(0x5000 + 62 + 2, 14), "\x95\2BLOCKS FREE.");
+}
+
+TEST_F(KernalDisk, AMissingFileIsExplainedOnTheStatusChannel) {
+    EXPECT_EQ(call(R"(
+        open_file 0, name, end
+        jsr LOAD
+        sta $c800
+        open_file 15, end, end
+        jsr OPEN
+        ldx #16
+        jmp receive
+name:   .byte "NONE"
+end:)"),
+              "62,FILE NOT FOUND,00,00\r");
+    EXPECT_EQ(mem_ram[0xc800], 4);
+}
+
+TEST_F(KernalDisk, ADataFileGoesOutAndComesBackOnEitherDevice) {
+    const std::string program = R"(
+        open_file 2, name, text
+        jsr OPEN
+        send 2, text, end
+        lda #3
+        jsr CLOSE
+        open_file 2, name, mode
+        jsr OPEN
+        ldx #3
+        jsr receive
+        lda #3
+        jmp CLOSE
+name:   .byte "DATA,S"
+mode:   .byte ",W"
+text:   .byte "HELLO", 0, 13
+end:)";
+    EXPECT_EQ(call(program), "HELLO\0\r"s);
+    EXPECT_EQ(read_disk_file(path, "DATA"), bytes_of("HELLO\0\r"s));
+
+    file_system_detach_disk(8);
+    resources_set_value("FSDevice8Dir", scratch_dir());
+    EXPECT_EQ(call(program), "HELLO\0\r"s);
+    EXPECT_EQ(read_text("DATA.S00").substr(26), "HELLO\0\r"s);
+}
+
+TEST_F(KernalDisk, ABlockIsReadChangedAndWrittenElsewhere) {
+    const std::string received = call(R"(
+        open_file 15, end, end
+        jsr OPEN
+        open_file 5, buffer, read
+        jsr OPEN
+        send 15, read, write
+        ldx #6
+        jsr receive
+        send 15, read, write
+        send 5, text, end
+        send 15, write, text
+        rts
+buffer: .byte "#"
+read:   .byte "U1 5  0  17  0 ", 13
+write:  .byte "U2:5,0,3,4"
+text:   .byte "NEW"
+end:)");
+    const std::string first_block = "\x11\x01\x00\x50"s + code.substr(0, 252);
+    EXPECT_EQ(received, first_block);
+    EXPECT_EQ(stored(3, 4, 0, 256), bytes_of("NEW" + first_block.substr(3)));
+}
+
+} // namespace
