@@ -15,6 +15,7 @@
 #include "machine/maincpu.h"
 #include "media/attach.h"
 #include "media/fsdevice/fsdevice.h"
+#include "media/image/disk_image.h"
 #include "services/cmdline.h"
 #include "services/log.h"
 #include "services/resources.h"
@@ -111,6 +112,20 @@ bool start_log() {
     return true;
 }
 
+void attach_startup_disks() {
+    for (const int unit : disk_units) {
+        const auto& name = main_options.startup_disk_image_names[unit - first_disk_unit];
+        if (name && !file_system_attach_disk(unit, *name))
+            log_error(LOG_DEFAULT, "Cannot attach disk image `%s' to unit %d.", name->c_str(),
+                      unit);
+    }
+}
+
+void insert_media() {
+    disk_image_init();
+    attach_startup_disks();
+}
+
 bool start_machine() {
     if (!psid_mode)
         joystick_init();
@@ -119,6 +134,8 @@ bool start_machine() {
         return false;
     }
     keyboard_init();
+    if (!psid_mode)
+        insert_media();
     return true;
 }
 
