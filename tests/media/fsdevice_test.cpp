@@ -121,7 +121,7 @@ TEST_F(FsDevice, HiddenFilesAreNotThereForTheProgram) {
     resources_set_value("FSDevice8ConvertP00", 0);
     EXPECT_FALSE(resources_set_value("FSDevice8HideCBMFiles", 1));
     ASSERT_EQ(resources_save(), resources_save_result_t::ok);
-    EXPECT_EQ(resources_load(), resources_load_result_t::ok);
+    EXPECT_EQ(resources_load(), resources_load_result_t::ok) << log_text();
 }
 
 TEST_F(FsDevice, TheListingIsALinkedBasicProgram) {
