@@ -58,13 +58,15 @@ template <cpu6502_bus Bus>
 template <cpu6502_bus Bus>
 [[gnu::noinline]] void cpu6502_serve_requests(Bus bus) {
     cpu_int_status_t& status = bus.int_status();
-    [[maybe_unused]] const bool interrupt_taken = cpu6502_take_interrupt(bus);
+    const bool interrupt_taken = cpu6502_take_interrupt(bus);
     if ((status.global_pending_int & IK_TRAP) != 0)
         interrupt_do_trap(status, bus.regs().pc);
     if ((status.global_pending_int & IK_RESET) != 0) {
         interrupt_ack_reset(status);
         bus.reset();
     }
+    if ((status.global_pending_int & IK_MONITOR) != 0)
+        mon_before_instruction(bus.memspace(), interrupt_taken);
     alarm_context_dispatch(bus.alarms(), bus.clk());
 }
 

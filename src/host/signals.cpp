@@ -16,10 +16,6 @@ struct {
     std::array<char, 0x10000> crash_stack{}; // The crash may be a stack overflow.
 } state;
 
-void note_signal(int number) {
-    state.pending = number;
-}
-
 void write_to_log(std::string_view text) {
     [[maybe_unused]] const ssize_t written = write(state.log_descriptor, text.data(), text.size());
 }
@@ -43,8 +39,8 @@ void install(int number, void (*handler)(int), int flags) {
 } // namespace
 
 void platform_setup_signals(bool do_core_dump, int log_descriptor) {
-    install(SIGINT, note_signal, 0);
-    install(SIGTERM, note_signal, 0);
+    install(SIGINT, platform_note_signal, 0);
+    install(SIGTERM, platform_note_signal, 0);
     if (do_core_dump)
         return;
     state.log_descriptor = log_descriptor;
@@ -52,6 +48,10 @@ void platform_setup_signals(bool do_core_dump, int log_descriptor) {
     install(SIGILL, end_after_crash, SA_ONSTACK);
     const stack_t stack{.ss_sp = state.crash_stack.data(), .ss_size = state.crash_stack.size()};
     sigaltstack(&stack, nullptr);
+}
+
+void platform_note_signal(int number) {
+    state.pending = number;
 }
 
 int platform_pending_signal() {

@@ -66,6 +66,7 @@ void computer_bus_t::jam() {
     switch (ui_jam_dialog("   Main CPU: JAM at $%04X   ", maincpu_regs.pc)) {
     case UI_JAM_HARD_RESET: mem_powerup(); [[fallthrough]];
     case UI_JAM_RESET: reset(); break;
+    case UI_JAM_MONITOR: mon_enter(MEMSPACE_COMPUTER); break;
     default: maincpu_clk += 1; break;
     }
 }

@@ -49,10 +49,12 @@ struct {
 } state;
 
 uint8_t read_watch(uint16_t address) {
+    mon_watch_note_load(address, MEMSPACE_COMPUTER);
     return mem_layout->read[hi(address)](address);
 }
 
 void store_watch(uint16_t address, uint8_t value) {
+    mon_watch_note_store(address, MEMSPACE_COMPUTER);
     mem_layout->store[state.vbank][hi(address)](address, value);
 }
 
