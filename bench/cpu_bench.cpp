@@ -46,6 +46,21 @@ wait:   dex
         jmp wait)");
 });
 
+// As in a game that has shut interrupts out but left the kernal's timer running.
+const workload_t masked_irq("Cpu/MaskedIrq", [] {
+    test_machine_boot({"-console"});
+    test_machine_load(R"(
+        sei
+        lda #$81
+        sta $dc0d
+        lda #$11
+        sta $dc0e
+wait:   dex
+        bne wait
+        dey
+        jmp wait)");
+});
+
 const workload_t free_roms("Cpu/FreeRomsAtThePrompt",
                            [] { test_machine_boot({"-console"}, test_roms_t::free); });
 

@@ -29,6 +29,13 @@ bool cpu6502_irq_masked(Bus bus) {
            (info & OPINFO_ENABLES_IRQ) != 0;
 }
 
+/// Many programs run for good with an IRQ pending and masked, which should cost them nothing.
+template <cpu6502_bus Bus>
+bool cpu6502_has_request(Bus bus) {
+    const unsigned pending = bus.int_status().global_pending_int;
+    return pending != IK_NONE && (pending != IK_IRQ || !cpu6502_irq_masked(bus));
+}
+
 /// Enters the NMI or the IRQ if one is due, and says whether it did.
 template <cpu6502_bus Bus>
 bool cpu6502_take_interrupt(Bus bus) {
@@ -73,8 +80,7 @@ template <cpu6502_bus Bus>
 /// Returns the three bytes at the PC, the opcode lowest. All three are fetched whatever the
 /// instruction's length, and take no time.
 template <cpu6502_bus Bus>
-uint32_t cpu6502_fetch(Bus bus) {
-    const uint16_t pc = bus.regs().pc;
+uint32_t cpu6502_fetch(Bus bus, uint16_t pc) {
     if (const uint8_t* code = bus.code_at(pc)) [[likely]]
         return code[0] | word(code[1], code[2]) << 8;
     uint32_t bytes = 0;
@@ -86,14 +92,19 @@ uint32_t cpu6502_fetch(Bus bus) {
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
 template <cpu6502_bus Bus, std::predicate Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
+    uint16_t pc = bus.regs().pc;
     while (keep_running()) {
-        if (bus.clk() >= bus.alarms().next_clk) [[unlikely]]
+        if (bus.clk() >= bus.alarms().next_clk) [[unlikely]] {
             cpu6502_dispatch_alarms(bus);
-        if (bus.int_status().global_pending_int != IK_NONE) [[unlikely]]
+            pc = bus.regs().pc;
+        }
+        if (cpu6502_has_request(bus)) [[unlikely]] {
             cpu6502_serve_requests(bus);
+            pc = bus.regs().pc;
+        }
 
-        const uint32_t bytes = cpu6502_fetch(bus);
+        const uint32_t bytes = cpu6502_fetch(bus, pc);
         bus.last_opcode_info() = u8(bytes);
-        cpu6502_instruction_t<Bus>(bus, u16(bytes >> 8)).execute(u8(bytes));
+        cpu6502_instruction_t<Bus>(bus, pc, u16(bytes >> 8)).execute(u8(bytes));
     }
 }

@@ -31,8 +31,8 @@ void cpu6502_enter_handler(Bus bus, uint16_t vector, bool by_brk) {
 template <cpu6502_bus Bus>
 class cpu6502_instruction_t {
 public:
-    cpu6502_instruction_t(Bus on_bus, uint16_t next_two_bytes)
-        : bus(on_bus), regs(on_bus.regs()), clk(on_bus.clk()), operand(next_two_bytes) {}
+    cpu6502_instruction_t(Bus on_bus, uint16_t& pc_copy, uint16_t next_two_bytes)
+        : bus(on_bus), regs(on_bus.regs()), clk(on_bus.clk()), pc(pc_copy), operand(next_two_bytes) {}
 
     void execute(uint8_t opcode);
 
@@ -40,7 +40,12 @@ private:
     Bus bus;
     cpu_regs_t& regs;
     clk_t& clk;
+    /// A copy of `regs.pc` that the compiler can keep in a register, which takes a trip through
+    /// memory out of every fetch. It is written through, and read anew after each call out.
+    uint16_t& pc;
     uint16_t operand;
+
+    void set_pc(int address) { regs.pc = pc = u16(address); }
 
     // ---- Addressing modes ----
 
@@ -73,7 +78,7 @@ private:
     /// Steps over the instruction and works out where its operand is.
     template <addressing_t mode>
     target_t decode() {
-        regs.pc += mode == abs || mode == abx || mode == aby ? 3 : 2;
+        set_pc(pc + (mode == abs || mode == abx || mode == aby ? 3 : 2));
         switch (mode) {
         case zpx: return target_at(u8(operand + regs.x));
         case zpy: return target_at(u8(operand + regs.y));
@@ -88,12 +93,15 @@ private:
 
     uint8_t read_after(clk_t cycles, uint16_t address) {
         clk += cycles;
-        return bus.read(address);
+        const uint8_t value = bus.read(address);
+        pc = regs.pc;
+        return value;
     }
 
     void store_after(clk_t cycles, uint16_t address, uint8_t value) {
         clk += cycles;
         bus.store(address, value);
+        pc = regs.pc;
     }
 
     /// The indirect modes read as soon as the two bytes of the instruction are in, and count the
@@ -157,7 +165,7 @@ private:
 
     uint8_t write_back(uint16_t address, uint8_t value) {
         bus.rmw_flag() = 1;
-        bus.store(address, value);
+        store_after(0, address, value);
         bus.rmw_flag() = 0;
         return value;
     }
@@ -190,7 +198,7 @@ private:
     }
 
     void implied(clk_t cycles = 2) {
-        regs.pc += 1;
+        set_pc(pc + 1);
         clk += cycles;
     }
 
@@ -327,23 +335,23 @@ private:
     // ---- Branches and jumps ----
 
     void branch(bool taken) {
-        regs.pc += 2;
+        set_pc(pc + 2);
         clk += 2;
         if (!taken)
             return;
-        const uint16_t target = u16(regs.pc + static_cast<int8_t>(operand));
-        if (hi(target) == hi(regs.pc)) [[likely]] {
+        const uint16_t target = u16(pc + static_cast<int8_t>(operand));
+        if (hi(target) == hi(pc)) [[likely]] {
             // The interrupt lines are not sampled in this cycle.
             clk += 1;
             bus.last_opcode_info() |= OPINFO_DELAYS_INTERRUPT;
         } else {
             clk += 2;
         }
-        regs.pc = target;
+        set_pc(target);
     }
 
     void jump(uint16_t target, clk_t cycles) {
-        regs.pc = target;
+        set_pc(target);
         clk += cycles;
     }
 
@@ -356,7 +364,7 @@ private:
     }
 
     void jsr() {
-        const uint16_t last_byte = u16(regs.pc + 2);
+        const uint16_t last_byte = u16(pc + 2);
         push(hi(last_byte));
         push(lo(last_byte));
         jump(operand, 6);
@@ -371,9 +379,15 @@ private:
 
     void brk() {
         clk += interrupt_cycles;
-        if (bus.serve_trap())
-            return;
-        regs.pc += 2;
-        cpu6502_enter_handler(bus, irq_vector, true);
+        if (!bus.serve_trap()) {
+            regs.pc += 2;
+            cpu6502_enter_handler(bus, irq_vector, true);
+        }
+        pc = regs.pc;
+    }
+
+    void jam() {
+        bus.jam();
+        pc = regs.pc;
     }
 };

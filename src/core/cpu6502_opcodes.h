@@ -282,6 +282,6 @@ void cpu6502_instruction_t<Bus>::execute(uint8_t opcode) {
     case 0x92:
     case 0xB2:
     case 0xD2:
-    case 0xF2: bus.jam(); break;
+    case 0xF2: jam(); break;
     }
 }
