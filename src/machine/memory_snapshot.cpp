@@ -13,6 +13,14 @@ constexpr char mem_module_name[] = "C64MEM";
 constexpr char rom_module_name[] = "C64ROM";
 constexpr snapshot_version_t module_version = {0, 0};
 
+bool check_version(snapshot_version_t version) {
+    if (version == module_version)
+        return true;
+    log_error(c64mem_log, "Snapshot module version (%d.%d) newer than %d.%d.", version.major,
+              version.minor, module_version.major, module_version.minor);
+    return false;
+}
+
 void transfer_mem(snapshot_module_t& m) {
     snapshot_module_byte(m, pport.data);
     snapshot_module_byte(m, pport.dir);
@@ -39,7 +47,7 @@ bool mem_read_rom_snapshot_module(snapshot_t& snapshot) {
     if (!m)
         return true;
     // All three images or none: no reset would bring back a ROM that is half replaced.
-    if (snapshot_module_is_newer(*m, module_version, c64mem_log) ||
+    if (!check_version(m->version) ||
         m->remaining() < mem_kernal_rom.size() + mem_basic_rom.size() + mem_chargen_rom.size())
         return false;
 
@@ -60,8 +68,8 @@ bool mem_write_snapshot_module(snapshot_t& snapshot, bool save_roms) {
 }
 
 bool mem_read_snapshot_module(snapshot_t& snapshot) {
-    auto m = snapshot_module_open(snapshot, mem_module_name, module_version, c64mem_log);
-    if (!m)
+    auto m = snapshot_module_open(snapshot, mem_module_name);
+    if (!m || !check_version(m->version))
         return false;
     transfer_mem(*m);
     if (!snapshot_module_close(*m))
