@@ -33,7 +33,9 @@ bool cpu6502_irq_masked(Bus bus) {
 template <cpu6502_bus Bus>
 bool cpu6502_has_request(Bus bus) {
     const unsigned pending = bus.int_status().global_pending_int;
-    return pending != IK_NONE && (pending != IK_IRQ || !cpu6502_irq_masked(bus));
+    if (pending == IK_NONE) [[likely]]
+        return false;
+    return pending != IK_IRQ || !cpu6502_irq_masked(bus);
 }
 
 /// Enters the NMI or the IRQ if one is due, and says whether it did.
@@ -77,16 +79,19 @@ template <cpu6502_bus Bus>
     alarm_context_dispatch(bus.alarms(), bus.clk());
 }
 
-/// Returns the three bytes at the PC, the opcode lowest. All three are fetched whatever the
-/// instruction's length, and take no time.
+struct cpu6502_code_t {
+    uint8_t opcode;
+    uint16_t operand;
+};
+
+/// Three bytes are fetched whatever the instruction's length, and take no time.
 template <cpu6502_bus Bus>
-uint32_t cpu6502_fetch(Bus bus, uint16_t pc) {
+cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc) {
     if (const uint8_t* code = bus.code_at(pc)) [[likely]]
-        return code[0] | word(code[1], code[2]) << 8;
-    uint32_t bytes = 0;
-    for (int i = 0; i < 3; ++i)
-        bytes |= bus.read(u16(pc + i)) << (8 * i);
-    return bytes;
+        return {code[0], word(code[1], code[2])};
+    const uint8_t opcode = bus.read(pc);
+    const uint8_t low = bus.read(u16(pc + 1));
+    return {opcode, word(low, bus.read(u16(pc + 2)))};
 }
 
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
@@ -103,8 +108,8 @@ template <cpu6502_bus Bus, std::predicate Condition>
             pc = bus.regs().pc;
         }
 
-        const uint32_t bytes = cpu6502_fetch(bus, pc);
-        bus.last_opcode_info() = u8(bytes);
-        cpu6502_instruction_t<Bus>(bus, pc, u16(bytes >> 8)).execute(u8(bytes));
+        const auto [opcode, operand] = cpu6502_fetch(bus, pc);
+        bus.last_opcode_info() = opcode;
+        cpu6502_instruction_t<Bus>(bus, pc, operand).execute(opcode);
     }
 }

@@ -38,7 +38,7 @@ struct computer_bus_t {
     }
 
     static const uint8_t* code_at(uint16_t address) {
-        const uint8_t page = hi(address);
+        const size_t page = size_t{address} >> 8;
         return address < mem_layout->fetch_limit[page] ? mem_layout->base[page] + lo(address)
                                                        : nullptr;
     }
