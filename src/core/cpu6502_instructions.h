@@ -32,7 +32,8 @@ template <cpu6502_bus Bus>
 class cpu6502_instruction_t {
 public:
     cpu6502_instruction_t(Bus on_bus, uint16_t& pc_copy, uint16_t next_two_bytes)
-        : bus(on_bus), regs(on_bus.regs()), clk(on_bus.clk()), pc(pc_copy), operand(next_two_bytes) {}
+        : bus(on_bus), regs(on_bus.regs()), clk(on_bus.clk()), pc(pc_copy),
+          operand(next_two_bytes) {}
 
     void execute(uint8_t opcode);
 

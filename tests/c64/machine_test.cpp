@@ -176,7 +176,8 @@ TEST_F(MachineSnapshot, CpuAndMemoryModulesHaveTheirLayouts) {
 
     ASSERT_EQ(payload("MAINCPU").size(), 31U);
     EXPECT_EQ(get_le32(payload("MAINCPU"), 0), maincpu_clk);
-    EXPECT_THAT(payload("MAINCPU").subspan(4, 7), testing::ElementsAre(1, 2, 3, 4, 0x34, 0x12, 0xA3));
+    EXPECT_THAT(payload("MAINCPU").subspan(4, 7),
+                testing::ElementsAre(1, 2, 3, 4, 0x34, 0x12, 0xA3));
     ASSERT_EQ(payload("C64MEM").size(), 0x10004U);
     EXPECT_THAT(payload("C64MEM").first(6), testing::ElementsAre(0x37, 0x2F, 1, 0, 0x2F, 0x37));
     EXPECT_FALSE(snapshot_module_open(snapshot, "C64ROM"));
@@ -228,8 +229,10 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheMachineStartsAfresh) {
         EXPECT_TRUE(reset_requested());
         test_machine_run_frames(2);
     }
-    EXPECT_THAT(log_text(), HasSubstr("C64: Error: Snapshot version (1.1) not valid: expecting 1.0."));
-    EXPECT_THAT(log_text(), HasSubstr("C64MEM: Error: Snapshot module version (0.1) newer than 0.0."));
+    EXPECT_THAT(log_text(),
+                HasSubstr("C64: Error: Snapshot version (1.1) not valid: expecting 1.0."));
+    EXPECT_THAT(log_text(),
+                HasSubstr("C64MEM: Error: Snapshot module version (0.1) newer than 0.0."));
 
     EXPECT_FALSE(machine_read_snapshot(write_text("text", "no snapshot")));
     EXPECT_FALSE(reset_requested());

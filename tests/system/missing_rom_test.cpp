@@ -24,7 +24,8 @@ TEST(Rom, AMissingOrShortImageEndsTheProgram) {
         const int status =
             platform_spawn({build_dir() + "/yarl", "-console", "-logfile", log, option, name});
         EXPECT_EQ(status, 255);
-        EXPECT_THAT(read_text(log), HasSubstr("C64MEM: Error: Couldn't load " + kind + " ROM `" + name + "'."));
+        EXPECT_THAT(read_text(log),
+                    HasSubstr("C64MEM: Error: Couldn't load " + kind + " ROM `" + name + "'."));
     }
 }
 
