@@ -14,12 +14,12 @@
 
 struct snapshot_t;
 
-void drive_init_resources();
-void drive_init_cmdline_options();
+bool drive_init_resources();
+bool drive_init_cmdline_options();
 
-/// Sets up both units, loads the DOS ROMs and switches on the units that are to run. It returns
-/// false if there is no ROM at all: no unit will run then, but the monitor may still look at them.
-bool drive_init(long pal_cycles_per_sec, long ntsc_cycles_per_sec);
+/// Sets up both units, loads the DOS ROMs and switches on the units that are to run. A unit whose
+/// ROM is missing does not run, and leaves its work to the virtual drive.
+void drive_init();
 
 /// Resets both drives, as the reset line of the bus does when the computer is reset.
 void drive_reset();

@@ -10,9 +10,6 @@
 
 struct drive_t;
 
-/// Releases all lines.
-void iec_init();
-
 /// Takes the inverted output of CIA2's port A, whose bits 3, 4 and 5 are the levels at which the
 /// computer leaves ATN, CLK and DATA.
 void iec_cpu_write(uint8_t levels);
@@ -31,7 +28,7 @@ void iec_drive_write(const drive_t& unit, uint8_t port_b);
 /// are low, and bits 1, 3 and 4 are those of the output register `prb`.
 uint8_t iec_drive_read(uint8_t prb);
 
-/// Takes a drive off the bus, until it next writes to its port.
+/// Forgets what a drive has put out.
 void iec_drive_release(const drive_t& unit);
 
 /// Works out the levels of the lines anew from what each side drives.

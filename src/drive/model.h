@@ -56,7 +56,7 @@ struct drive_model_t {
 };
 
 inline constexpr std::array<drive_model_t, 9> drive_models{{
-    {DRIVE_TYPE_NONE, "  Drive", bus_serial, drive_board_t::none, dos_count, 0, 0},
+    {DRIVE_TYPE_NONE, "  Drive", bus_serial, drive_board_t::none, dos_count, 0, 0x800},
     {DRIVE_TYPE_1541, "  1541", bus_serial, drive_board_t::vias, dos_1541, 0x4000, 0x800},
     {DRIVE_TYPE_1541II, "1541-II", bus_serial, drive_board_t::vias, dos_1541ii, 0x4000, 0x800},
     {DRIVE_TYPE_1571, "  1571", bus_serial, drive_board_t::vias_and_cia, dos_1571, 0x8000, 0x800},

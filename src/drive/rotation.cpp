@@ -178,7 +178,6 @@ void drive_move_head(drive_t& unit, int step) {
 void drive_set_1571_side(drive_t& unit, int side) {
     drive_rotate_disk(unit);
     drive_gcr_data_writeback(unit);
-    unit.head.side = side;
     int half_track = unit.head.current_half_track;
     if (half_track > half_tracks_per_side)
         half_track -= half_tracks_per_side;

@@ -75,6 +75,11 @@ struct drive_t {
 
     [[nodiscard]] const drive_model_t& model() const { return drive_model(type); }
 
+    /// Returns the D81, D80 or D82 in the unit, which never becomes a surface, or null.
+    [[nodiscard]] disk_image_t* controller_image() const {
+        return wd1770.image != nullptr ? wd1770.image : fdc.image;
+    }
+
     /// The unit's address on the bus.
     [[nodiscard]] int number() const { return first_disk_unit + dnr; }
 };

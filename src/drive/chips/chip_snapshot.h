@@ -4,13 +4,17 @@
 
 #include "services/snapshot.h"
 
-/// A chip reads every minor version of its own major version, and says why it refuses another.
-inline bool chip_module_is_readable(const snapshot_module_t& m, snapshot_version_t own, log_t log) {
-    if (m.version.major == own.major)
-        return true;
+inline void chip_module_report_version(const snapshot_module_t& m, snapshot_version_t own,
+                                       log_t log) {
     log_error(log, "Snapshot module version (%d.%d) newer than %d.%d.", m.version.major,
               m.version.minor, own.major, own.minor);
-    return false;
+}
+
+/// A chip reads every minor version of its own major version, and says why it refuses another.
+inline bool chip_module_is_readable(const snapshot_module_t& m, snapshot_version_t own, log_t log) {
+    if (m.version.major != own.major)
+        chip_module_report_version(m, own, log);
+    return m.version.major == own.major;
 }
 
 /// Finds a module that the chip can read, and says so if there is none of that name.

@@ -50,7 +50,7 @@ constexpr int tracks_per_side = 77;
 constexpr size_t format_code_size = 0x300;
 
 struct job_t {
-    const drive_t& unit;
+    drive_t& unit;
     fdc_ram_t ram;
     drive_t& mechanism; ///< The record that holds the image.
     std::span<uint8_t> header;

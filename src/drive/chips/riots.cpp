@@ -67,14 +67,13 @@ void put_leds(drive_t& unit) {
 }
 
 uint8_t read_port_a(const drive_t& /*unit*/) {
-    const int low = ieee_port_pin(ieee488_eoi, pa_eoi_in) | ieee_port_pin(ieee488_dav, pa_dav_in);
-    // ATN alone reaches its pin through an inverter.
-    return u8(~(low | ieee_port_pin(ieee488_atn, pa_atn_in)) ^ pa_atn_in);
+    return u8(~(ieee_port_low(ieee488_eoi, pa_eoi_in) | ieee_port_low(ieee488_dav, pa_dav_in) |
+                ieee_port_low(ieee488_atn, pa_atn_in)));
 }
 
 uint8_t read_port_b(const drive_t& unit) {
     const int low =
-        ieee_port_pin(ieee488_ndac, pb_ndac_in) | ieee_port_pin(ieee488_nrfd, pb_nrfd_in);
+        ieee_port_low(ieee488_ndac, pb_ndac_in) | ieee_port_low(ieee488_nrfd, pb_nrfd_in);
     return u8(~(low | pb_address_switches) | unit.dnr);
 }
 

@@ -45,10 +45,9 @@ void put_2031_port_b(drive_t& unit, uint8_t out) {
 uint8_t read_2031_port_b(const drive_t& unit) {
     const int low =
         unit.ieee_talker
-            ? ieee_port_pin(ieee488_nrfd, pb_nrfd) | ieee_port_pin(ieee488_ndac, pb_ndac)
-            : ieee_port_pin(ieee488_eoi, pb_eoi) | ieee_port_pin(ieee488_dav, pb_dav);
-    // ATN alone reaches its pin through an inverter.
-    const uint8_t value = unit.via1.port_b(u8(~(low | ieee_port_pin(ieee488_atn, pb_atn)) ^ pb_atn));
+            ? ieee_port_low(ieee488_nrfd, pb_nrfd) | ieee_port_low(ieee488_ndac, pb_ndac)
+            : ieee_port_low(ieee488_eoi, pb_eoi) | ieee_port_low(ieee488_dav, pb_dav);
+    const uint8_t value = unit.via1.port_b(u8(~(low | ieee_port_low(ieee488_atn, pb_atn))));
     return unit.via1.ca2_out ? value : u8(value & ~pb_address_switches[unit.dnr]);
 }
 

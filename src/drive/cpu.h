@@ -1,0 +1,68 @@
+// A drive's 6502, and how it keeps step with the computer.
+//
+// It runs only when asked to catch up with the computer's clock, and then runs whole instructions.
+// What it has run too far is taken off the next stretch, so over time no cycle is lost or gained.
+
+#pragma once
+
+#include "core/alarm.h"
+#include "core/clk_guard.h"
+#include "core/cpu_regs.h"
+#include "core/interrupt.h"
+#include "core/monitor_interface.h"
+
+#include <cstdint>
+
+struct drive_t;
+struct snapshot_t;
+
+struct drive_cpu_t {
+    cpu_regs_t regs;
+    uint32_t last_opcode_info = 0;
+    int rmw_flag = 0;
+
+    /// The computer's clock up to which the drive has been run, and the same moment on the drive's
+    /// own clock, with a fraction in 65536ths.
+    clk_t sync_main_clk = 0;
+    clk_t stop_clk = 0;
+    uint32_t sync_fraction = 0;
+    /// The microseconds, in 65536ths, of one cycle of the computer.
+    uint32_t sync_factor = 0;
+    bool running = false;
+
+    cpu_int_status_t int_status;
+    alarm_context_t alarm_context;
+    clk_guard_t clk_guard;
+};
+
+/// Sets up the alarms and the clock guard, and binds the chips to them.
+void drive_cpu_early_init(drive_t& unit);
+
+/// Builds the memory map for the unit's type, and resets the processor.
+void drive_cpu_init(drive_t& unit);
+
+/// Restarts the drive's clock, and has the processor and the chips reset before the next
+/// instruction.
+void drive_cpu_reset(drive_t& unit);
+
+/// Carries out that reset now, if it is still waiting.
+void drive_cpu_take_pending_reset(drive_t& unit);
+
+/// Resets the chips of all models, and releases their interrupts.
+void drive_cpu_reset_chips(drive_t& unit);
+
+/// Runs an enabled unit up to a clock of the computer.
+void drive_cpu_execute(drive_t& unit, clk_t target);
+
+/// Declares the drive to be in step with the computer, however long it has stood still.
+void drive_cpu_reset_sync(drive_t& unit);
+
+/// Follows the computer's clock, which has been set back by `sub`, and guards the drive's own.
+void drive_cpu_prevent_clk_overflow(drive_t& unit, clk_t sub);
+
+memspace_t drive_memspace(const drive_t& unit);
+
+/// Write and read the module "DRIVECPU0" or "DRIVECPU1". Reading it resets the chips, whose own
+/// modules are to follow.
+void drive_cpu_write_snapshot_module(drive_t& unit, snapshot_t& snapshot);
+bool drive_cpu_read_snapshot_module(drive_t& unit, snapshot_t& snapshot);
