@@ -5,6 +5,7 @@
 #include "c64/emu_id.h"
 #include "c64/page_tables.h"
 #include "c64/upcalls.h"
+#include "drive/drive.h"
 #include "machine/cartridge/cartridge.h"
 #include "machine/kbd_buf.h"
 #include "machine/kernal_patch.h"
@@ -43,13 +44,13 @@ bool mem_init_cmdline_options() {
 
 bool machine_init_resources() {
     return traps_init_resources() && vsync_init_resources() && mem_init_resources() &&
-           vic_ii_init_resources() && kbd_init_resources() && cartridge_init_resources();
+           vic_ii_init_resources() && kbd_init_resources() && drive_init_resources() && cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
     return traps_init_cmdline_options() && vsync_init_cmdline_options() &&
            mem_init_cmdline_options() && vic_ii_init_cmdline_options() &&
-           kbd_init_cmdline_options() && cartridge_init_cmdline_options();
+           kbd_init_cmdline_options() && drive_init_cmdline_options() && cartridge_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -62,6 +63,7 @@ bool machine_init() {
     serial_init();
     serial_install_traps();
     file_system_init();
+    drive_init();
     if (!vic_ii_init() && !console_mode)
         return false;
     vic_ii_enable_extended_keyboard_rows(false);
@@ -82,6 +84,7 @@ void machine_reset() {
     cia_reset(cia1);
     cia2_reset();
     vic_ii_reset();
+    drive_reset();
 }
 
 void machine_shutdown() {
@@ -98,5 +101,6 @@ void machine_set_restore_key(bool pressed) {
 }
 
 void machine_vsync_hook() {
-    clk_guard_prevent_overflow(maincpu_clk_guard);
+    drive_vsync_hook();
+    drive_prevent_clk_overflow(clk_guard_prevent_overflow(maincpu_clk_guard));
 }

@@ -3,9 +3,11 @@
 #include "c64/cia1.h"
 #include "c64/cia2.h"
 #include "c64/machine.h"
+#include "drive/drive.h"
 #include "machine/keyboard.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
+#include "media/upcalls.h"
 #include "services/snapshot.h"
 #include "video/vicii/vic_ii.h"
 
@@ -14,10 +16,11 @@ namespace {
 constexpr char machine_name[] = "C64";
 constexpr snapshot_version_t own_version = {1, 0};
 
-bool write_modules(snapshot_t& snapshot, bool save_roms, bool /*save_disks*/) {
+bool write_modules(snapshot_t& snapshot, bool save_roms, bool save_disks) {
     return maincpu_write_snapshot_module(snapshot) &&
            mem_write_snapshot_module(snapshot, save_roms) &&
            cia_write_snapshot_module(cia1, snapshot) && cia_write_snapshot_module(cia2, snapshot) &&
+           drive_write_snapshot_module(snapshot, save_disks, save_roms) &&
            vic_ii_write_snapshot_module(snapshot);
 }
 
@@ -25,7 +28,7 @@ bool read_modules(snapshot_t& snapshot) {
     vic_ii_unset_raster_alarms();
     return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot) &&
            cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot) &&
-           vic_ii_read_snapshot_module(snapshot);
+           drive_read_snapshot_module(snapshot) && vic_ii_read_snapshot_module(snapshot);
 }
 
 bool check_version(snapshot_version_t version) {
@@ -40,6 +43,7 @@ bool check_version(snapshot_version_t version) {
 
 bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks) {
     snapshot_t snapshot = snapshot_create(name, own_version, machine_name);
+    drive_cpu_execute(maincpu_clk);
     return write_modules(snapshot, save_roms, save_disks) && snapshot_close(snapshot);
 }
 

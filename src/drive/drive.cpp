@@ -53,8 +53,6 @@ void drive_set_true_emulation(int on) {
             drive_setup_rom_image(unit);
         drive_cpu_reset_sync(unit);
         drive_enable(unit);
-        if (on == 0 && (unit.image != nullptr || unit.controller_image() != nullptr))
-            vdrive_bam_reread_bam(unit.number());
     }
 }
 
@@ -91,6 +89,11 @@ void drive_disable(drive_t& unit) {
     iec_drive_release(unit);
     ieee_port_release(unit);
     drive_gcr_data_writeback(unit);
+    // The virtual drives must not give away blocks that the DOS has taken, in either mechanism.
+    if (drive_common.init_done) {
+        for (const drive_t& mechanism : drive)
+            vdrive_bam_reread_bam(mechanism.number());
+    }
     announce_change();
 }
 

@@ -22,7 +22,7 @@ void warn_of_dual_drive(const drive_t& unit) {
 bool set_type(drive_t& unit, int type) {
     if (!drive_match_bus(type))
         type = DRIVE_TYPE_1541;
-    if (unit.dnr == 1 && drive[0].enable && drive[0].model().is_dual()) {
+    if (unit.dnr == 1 && drive_common.true_emulation != 0 && drive[0].model().is_dual()) {
         warn_of_dual_drive(unit);
         type = DRIVE_TYPE_NONE;
     }

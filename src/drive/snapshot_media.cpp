@@ -32,9 +32,9 @@ void transfer(snapshot_module_t& m, gcr_t& gcr) {
 /// Returns the size of an image file of a type that an "IMAGE" module can hold.
 std::optional<size_t> image_file_size(int type) {
     switch (type) {
-    case DISK_IMAGE_TYPE_D81: return 819200;
-    case DISK_IMAGE_TYPE_D80: return 533248;
-    case DISK_IMAGE_TYPE_D82: return 1066496;
+    case DISK_IMAGE_TYPE_D81: return 3200 * sector_size;
+    case DISK_IMAGE_TYPE_D80: return 2083 * sector_size;
+    case DISK_IMAGE_TYPE_D82: return 4166 * sector_size;
     default: return std::nullopt;
     }
 }

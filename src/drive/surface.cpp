@@ -5,12 +5,8 @@
 #include "services/bytes.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace {
-
-constexpr int tracks_per_side = 35;
-constexpr int extended_tracks = 40;
 
 constexpr int header_track = 18;
 constexpr int header_disk_id = 0xA2;
@@ -37,8 +33,8 @@ bool drive_check_image_format(const drive_t& unit, disk_image_type_t type) {
 /// Gives each track the speed zone in which the DOS formats it, and the length that follows.
 void lay_out_tracks(gcr_t& gcr, bool two_sides) {
     for (int track = 1; track <= (two_sides ? gcr_max_tracks : max_1541_tracks); ++track) {
-        const bool second_side = two_sides && track > tracks_per_side;
-        const int zone = gcr_speed_zone(second_side ? track - tracks_per_side : track);
+        const bool second_side = two_sides && track > standard_1541_tracks;
+        const int zone = gcr_speed_zone(second_side ? track - standard_1541_tracks : track);
         gcr.track_size[track - 1] = gcr_zone_track_size[zone];
         gcr.speed_zone[track - 1].fill(u8(zone));
     }
@@ -72,18 +68,6 @@ bool drive_gcr_encode_image(drive_t& unit) {
     return true;
 }
 
-/// Adds empty tracks to the image until it has 40.
-void drive_extend_disk_image(drive_t& unit) {
-    disk_image_t& image = *unit.image;
-    const int old_tracks = std::exchange(image.tracks, extended_tracks);
-    for (int track = std::max(old_tracks, tracks_per_side) + 1; track <= image.tracks; ++track) {
-        for (int sector = 0; sector < disk_image_sector_per_track(image.type, track); ++sector) {
-            if (!disk_image_write_sector(image, sector_t{}, track, sector))
-                log_error(unit.log, "Could not update T:%d S:%d.", track, sector);
-        }
-    }
-}
-
 bool may_extend(drive_t& unit) {
     bool& ask = unit.disk.ask_extend_disk_image;
     if (unit.extend_image_policy == extend_ask)
@@ -94,17 +78,19 @@ bool may_extend(drive_t& unit) {
 
 /// Tells whether a sector image has room for a track, after extending it if the policy allows that.
 bool make_room(drive_t& unit, int track) {
-    const disk_image_t& image = *unit.image;
+    disk_image_t& image = *unit.image;
     if (image.type == DISK_IMAGE_TYPE_D71)
         return track <= image.tracks;
-    if (track > extended_tracks)
+    if (track > extended_1541_tracks)
         return false;
     if (track <= image.tracks)
         return true;
     if (image.read_only || !may_extend(unit))
         return false;
-    drive_extend_disk_image(unit);
-    return true;
+    if (disk_image_extend(image))
+        return true;
+    log_error(unit.log, "Could not update T:%d S:%d.", track, 0);
+    return false;
 }
 
 /// Decodes a sector of the track under the head into the image. It returns what it could not do,

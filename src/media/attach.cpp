@@ -54,13 +54,20 @@ void connect(int unit) {
 /// Tells whether any layer of the unit can use its image.
 bool attach_disk_image(int unit) {
     file_system_t& fs = file_system(unit);
-    return vdrive_attach_image(*fs.image, fs.vdrive);
+    bool taken = drive_attach_image(*fs.image, unit);
+    taken |= vdrive_attach_image(*fs.image, fs.vdrive);
+    taken |= fdc_attach_image(*fs.image, unit);
+    taken |= wd1770_attach_image(*fs.image, unit);
+    return taken;
 }
 
 void detach_disk_image(int unit) {
     file_system_t& fs = file_system(unit);
     if (!fs.image)
         return;
+    wd1770_detach_image(*fs.image, unit);
+    fdc_detach_image(*fs.image, unit);
+    drive_detach_image(*fs.image, unit);
     vdrive_detach_image(fs.vdrive);
     disk_image_close(*fs.image);
     fs.image.reset();

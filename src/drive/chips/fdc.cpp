@@ -31,7 +31,7 @@ constexpr snapshot_version_t version{0, 0};
 
 log_t fdc_log = LOG_ERR;
 
-void apply(std::span<const preset_t> presets, fdc_ram_t ram) {
+void put_presets(std::span<const preset_t> presets, fdc_ram_t ram) {
     for (const preset_t& preset : presets)
         ram[preset.offset] = preset.value;
 }
@@ -48,7 +48,7 @@ void poll(drive_t& unit, fdc_ram_t ram) {
         sense_disk_change(drive[1], ram);
     for (int slot = fdc_job_slots - 1; slot >= 0; --slot)
         fdc_execute_job(unit, ram, slot);
-    apply(poll_presets, ram);
+    put_presets(poll_presets, ram);
 }
 
 /// Takes one step, and returns the cycles until the next.
@@ -68,7 +68,7 @@ clk_t fdc_state_machine(drive_t& unit) {
         handshake = 1;
         state = fdc_state_t::acknowledged;
     } else if (state == fdc_state_t::acknowledged && handshake == 0) {
-        apply(start_presets, ram);
+        put_presets(start_presets, ram);
         ram[fdc_ram_sides] = unit.type == DRIVE_TYPE_8050 ? 1 : 2;
         handshake = 3;
         state = fdc_state_t::polling;

@@ -14,9 +14,6 @@ log_t disk_image_log = LOG_ERR;
 
 namespace {
 
-constexpr int standard_1541_tracks = 35;
-constexpr int extended_1541_tracks = 40;
-
 /// A format without a header, which only its size gives away.
 struct plain_format_t {
     disk_image_type_t type;

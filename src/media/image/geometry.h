@@ -20,6 +20,10 @@ enum disk_image_type_t : int {
     DISK_IMAGE_TYPE_D82 = 8250,
 };
 
+/// The tracks of a 1541 disk as its DOS formats it, and as others have extended it.
+constexpr int standard_1541_tracks = 35;
+constexpr int extended_1541_tracks = 40;
+
 /// The head of a 1541 reaches seven tracks further than its DOS does.
 constexpr int max_1541_tracks = 42;
 
