@@ -3,6 +3,7 @@
 #include "c64/cia1.h"
 #include "c64/cia2.h"
 #include "c64/emu_id.h"
+#include "c64/monitor_banks.h"
 #include "c64/page_tables.h"
 #include "c64/upcalls.h"
 #include "drive/drive.h"
@@ -19,6 +20,7 @@
 #include "media/attach.h"
 #include "media/bus/serial.h"
 #include "media/bus/serial_traps.h"
+#include "monitor/monitor.h"
 #include "services/run_mode.h"
 #include "video/vicii/vic_ii.h"
 
@@ -44,13 +46,15 @@ bool mem_init_cmdline_options() {
 
 bool machine_init_resources() {
     return traps_init_resources() && vsync_init_resources() && mem_init_resources() &&
-           vic_ii_init_resources() && kbd_init_resources() && drive_init_resources() && cartridge_init_resources();
+           vic_ii_init_resources() && kbd_init_resources() && drive_init_resources() &&
+           cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
     return traps_init_cmdline_options() && vsync_init_cmdline_options() &&
            mem_init_cmdline_options() && vic_ii_init_cmdline_options() &&
-           kbd_init_cmdline_options() && drive_init_cmdline_options() && cartridge_init_cmdline_options();
+           kbd_init_cmdline_options() && drive_init_cmdline_options() &&
+           cartridge_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -71,6 +75,7 @@ bool machine_init() {
     cia1_init();
     cia2_init();
     c64_kbd_init();
+    mon_init(maincpu_monitor_interface, drive_monitor_interface(0), drive_monitor_interface(1));
     vsync_init(C64_PAL_RFSH_PER_SEC, C64_PAL_CYCLES_PER_SEC, machine_vsync_hook);
     kbd_buf_init(kernal_key_buffer, kernal_key_count, kernal_key_buffer_size,
                  C64_PAL_CYCLES_PER_SEC);

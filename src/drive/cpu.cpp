@@ -94,7 +94,7 @@ void drive_bus_t::jam() const {
     const bool answered = (maincpu_int_status.global_pending_int & IK_RESET) != 0;
     switch (answered ? UI_JAM_CONTINUE
                      : ui_jam_dialog("%s CPU: JAM at $%04X  ", unit.model().name, regs().pc)) {
-    //MON case UI_JAM_MONITOR: mon_enter(memspace()); return;
+    case UI_JAM_MONITOR: mon_enter(memspace()); return;
     case UI_JAM_HARD_RESET: mem_powerup(); [[fallthrough]];
     case UI_JAM_RESET:
         regs().pc = dos_reset_address;

@@ -61,7 +61,8 @@ void drive_set_type(drive_t& unit, int type) {
     drive_leave_track(unit);
     const int old_type = std::exchange(unit.type, type);
     if (type != DRIVE_TYPE_NONE) {
-        const int home = unit.model().has_riots() ? ieee_directory_half_track : directory_half_track;
+        const int home =
+            unit.model().has_riots() ? ieee_directory_half_track : directory_half_track;
         drive_set_half_track(unit, type == old_type ? unit.head.current_half_track : home);
         unit.clock_frequency = type == DRIVE_TYPE_1581 ? 2 : 1;
         drive_init_rotation(unit);
@@ -164,7 +165,8 @@ bool drive_check_type(int type, int dnr) {
         log_error(drive[dnr].log, "Unknown drive type %i.", type);
         return false;
     }
-    return type == DRIVE_TYPE_NONE || (drive_match_bus(type) && drive_rom_loaded(drive_model(type)));
+    return type == DRIVE_TYPE_NONE ||
+           (drive_match_bus(type) && drive_rom_loaded(drive_model(type)));
 }
 
 // ---- For the buses ----

@@ -23,7 +23,9 @@ constexpr drive_page_t rom{[](drive_t& unit, uint16_t address) { return unit.rom
 template <size_t (*offset)(uint16_t)>
 constexpr drive_page_t ram_page{
     [](drive_t& unit, uint16_t address) { return unit.memory.ram[offset(address)]; },
-    [](drive_t& unit, uint16_t address, uint8_t value) { unit.memory.ram[offset(address)] = value; }};
+    [](drive_t& unit, uint16_t address, uint8_t value) {
+        unit.memory.ram[offset(address)] = value;
+    }};
 
 constexpr size_t plain_offset(uint16_t address) {
     return address;
@@ -57,12 +59,12 @@ constexpr drive_page_t riots{
 constexpr drive_page_t wd1770{wd1770_read, wd1770_store};
 
 uint8_t drive_read_watch(drive_t& unit, uint16_t address) {
-    //MON mon_watch_note_load(address, drive_memspace(unit));
+    mon_watch_note_load(address, drive_memspace(unit));
     return unit.memory.plain_map[hi(address)].read(unit, address);
 }
 
 void drive_store_watch(drive_t& unit, uint16_t address, uint8_t value) {
-    //MON mon_watch_note_store(address, drive_memspace(unit));
+    mon_watch_note_store(address, drive_memspace(unit));
     unit.memory.plain_map[hi(address)].store(unit, address, value);
 }
 

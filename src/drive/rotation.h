@@ -27,7 +27,8 @@ constexpr uint8_t sense_no_sync = 0x80;
 enum drive_mode_t : uint8_t { drive_mode_write = 0x00, drive_mode_read = 0x20 };
 
 struct drive_head_t {
-    /// Half track 2 is track 1; an odd one reads the track below. A 1571's second side starts at 72.
+    /// Half track 2 is track 1; an odd one reads the track below. A 1571's second side starts
+    /// at 72.
     int current_half_track = directory_half_track;
 
     /// The bytes of one revolution, and the one under the head. An empty track reads as zeros.

@@ -102,7 +102,8 @@ bool can_restore(const records_t& records, snapshot_t& snapshot) {
         return false;
     for (const drive_t& unit : drive) {
         const drive_model_t& model = drive_model(records[unit.dnr].type);
-        const bool has_rom = drive_rom_loaded(model) || drive_has_rom_snapshot_module(unit, snapshot);
+        const bool has_rom =
+            drive_rom_loaded(model) || drive_has_rom_snapshot_module(unit, snapshot);
         if (is_to_run(unit, model.type) && !(has_rom && drive_common.init_done)) {
             drive_rom_report_missing(model);
             return false;

@@ -55,8 +55,9 @@ bool attach_temporary_image(const drive_t& unit, std::span<const uint8_t> conten
     } else if (!file_system_attach_disk(unit.number(), *name)) {
         log_error(drive_common.log, "Invalid Disk Image");
     } else {
-        zfile_close_action(*name, ZFILE_CLOSE_DELETE,
-                           util_format("Disk image unit #%d imported from snapshot", unit.number()));
+        zfile_close_action(
+            *name, ZFILE_CLOSE_DELETE,
+            util_format("Disk image unit #%d imported from snapshot", unit.number()));
         return true;
     }
     util_remove_file(*name);

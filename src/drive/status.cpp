@@ -47,6 +47,7 @@ void drive_update_ui_status() {
 
         const int half_track = unit.head.current_half_track;
         if (std::exchange(shown[unit.dnr].half_track, half_track) != half_track)
-            ui_display_drive_track(unit.dnr, dual_drive_runs() ? 0 : first_disk_unit, half_track * 0.5);
+            ui_display_drive_track(unit.dnr, dual_drive_runs() ? 0 : first_disk_unit,
+                                   half_track * 0.5);
     }
 }

@@ -1,4 +1,5 @@
-// What the VIA and the RIOT have in common: their ports, and their view of the processor's accesses.
+// What the VIA and the RIOT have in common: their ports, and their view of the processor's
+// accesses.
 
 #pragma once
 

@@ -18,9 +18,8 @@ inline bool chip_module_is_readable(const snapshot_module_t& m, snapshot_version
 }
 
 /// Finds a module that the chip can read, and says so if there is none of that name.
-inline std::optional<snapshot_module_t> chip_module_open(snapshot_t& snapshot,
-                                                         const std::string& name,
-                                                         snapshot_version_t own, log_t log) {
+inline std::optional<snapshot_module_t>
+chip_module_open(snapshot_t& snapshot, const std::string& name, snapshot_version_t own, log_t log) {
     const auto m = snapshot_module_open(snapshot, name);
     if (!m)
         log_info(log, "Could not find snapshot module %s", name.c_str());

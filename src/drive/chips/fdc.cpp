@@ -53,7 +53,8 @@ void poll(drive_t& unit, fdc_ram_t ram) {
 
 /// Takes one step, and returns the cycles until the next.
 clk_t fdc_state_machine(drive_t& unit) {
-    const fdc_ram_t ram = std::span(unit.memory.ram).subspan<fdc_shared_ram_start, fdc_shared_ram_size>();
+    const fdc_ram_t ram =
+        std::span(unit.memory.ram).subspan<fdc_shared_ram_start, fdc_shared_ram_size>();
     fdc_state_t& state = unit.fdc.state;
     uint8_t& handshake = ram[ram_handshake];
     if (state == fdc_state_t::polling) {

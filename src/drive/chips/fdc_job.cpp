@@ -170,7 +170,8 @@ result_t run_job(drive_t& unit, fdc_ram_t ram, int slot, uint8_t code) {
     if ((drive_bit != 0 && !unit.model().is_dual()) || mechanism.fdc.image == nullptr)
         return result_no_disk;
 
-    const std::span<uint8_t> header = ram.subspan(ram_job_headers + slot * header_size, header_size);
+    const std::span<uint8_t> header =
+        ram.subspan(ram_job_headers + slot * header_size, header_size);
     job_t job{
         .unit = unit,
         .ram = ram,

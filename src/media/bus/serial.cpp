@@ -101,7 +101,7 @@ int secondary_command() {
 
 /// On the IEEE-488 bus a true drive answers for itself.
 bool is_left_to_true_drive() {
-    return false;
+    return drive_is_enabled(state.device_byte & unit_bits);
 }
 
 int with_device_byte(int status) {
