@@ -44,9 +44,9 @@ void test_machine_start(const std::vector<std::string>& options, test_roms_t rom
     if (roms == test_roms_t::test_kernal)
         arguments = {"-kernal", test_rom("kernal"), "-basic", test_rom("basic")};
     arguments.insert(arguments.end(), options.begin(), options.end());
-    std::filesystem::create_directories(scratch_path("C64"));
-    std::filesystem::copy(build_dir() + "/C64", scratch_path("C64"),
-                          std::filesystem::copy_options::skip_existing);
+    // The palettes lie beside the program.
+    using enum std::filesystem::copy_options;
+    std::filesystem::copy(build_dir() + "/C64", scratch_path("C64"), recursive | skip_existing);
     if (!main_startup(scratch_path("yarl"), arguments))
         throw std::runtime_error("The machine does not start");
 

@@ -70,7 +70,7 @@ TEST(VicSnapshot, ARestoredChipGoesOnAsTheSavedOneDid) {
             advance_to(maincpu_clk + 63);
             stolen.push_back(maincpu_int_status.last_stolen_cycles_clk);
         }
-        return std::tuple(stolen, stretches(104), stretches(130), stretches(200));
+        return std::tuple(stolen, stretches(104), stretches(130), stretches(180));
     };
 
     // Before the first row, within one, and between the fetches of two groups of sprites.

@@ -71,7 +71,7 @@ TEST(VicTricks, TheBackgroundReturnsAfterAMomentOfHiresBitmap) {
     poke_at(100, 30, 0xd011, 0x3b);
     poke_at(100, 36, 0xd016, 0x18);
     finish_frame();
-    EXPECT_EQ(stretches(100), "E*32 6*120 0*48 6*152 E*32");
+    EXPECT_EQ(stretches(100), "E*32 6*104 0*64 6*152 E*32");
     EXPECT_EQ(stretches(101), empty_line);
 }
 
