@@ -31,7 +31,7 @@ struct {
 } state;
 
 bool set_emu_id(int value) {
-    if (value != 0 && cartridge_attached())
+    if (value != 0 && state.enabled == 0 && cartridge_attached())
         return false;
     state.enabled = value != 0;
     return true;

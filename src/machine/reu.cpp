@@ -146,7 +146,7 @@ bool transfer_contents(snapshot_module_t& m) {
 }
 
 bool set_enabled(int enabled) {
-    if (enabled && cartridge_attached())
+    if (enabled && !reu.enabled && cartridge_attached())
         return false;
     if (enabled)
         install();

@@ -369,6 +369,7 @@ TEST(Cartridge, OptionAttachesBeforeTheMachineExists) {
     start_marked_machine({"-reu", "-cartss4", write_file("ss4.bin", marked_rom(64))});
     EXPECT_EQ(view_after(), (view_t{rom(2), rom(3), kernal}));
     EXPECT_EQ(mem_read(0xDF0F), page_1f(2)) << "the cartridge hides the REU";
+    EXPECT_TRUE(resources_set_value("REU", 1)) << "as when saved settings are loaded again";
 
     const monitor_interface_t& monitor = maincpu_monitor_interface;
     const int bank = monitor.mem_bank_from_name("cart").value();
