@@ -48,6 +48,7 @@ constexpr uint8_t execute = 0x80;
 constexpr uint8_t autoload = 0x20;
 constexpr uint8_t at_once = 0x10;
 constexpr uint8_t transfer_bits = 0x03;
+constexpr uint8_t power_on_command = 0x4A;
 enum class transfer_t { stash, fetch, swap, verify };
 
 // The address control.
@@ -67,7 +68,7 @@ void install() {
     if (!reu.ram.empty())
         return;
     reu.ram.resize(reu_size);
-    reu.regs = {end_of_block | large_chips, 0x4A};
+    reu.regs = {end_of_block | large_chips, power_on_command};
     log_info(reu.log, "%dKB unit installed.", reu_size_kb);
 }
 
