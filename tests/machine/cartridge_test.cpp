@@ -152,7 +152,11 @@ std::vector<type_case_t> type_cases() {
     const view_t view_16k{rom(0), rom(1), kernal};
     const std::vector<step_t> io1_switches{{"sta $de00", view_16k}, {"lda $de55", view_8k}};
     return {
-        {"Raw8k", CARTRIDGE_GENERIC_8KB, marked_rom(16), view_8k, {},
+        {"Raw8k",
+         CARTRIDGE_GENERIC_8KB,
+         marked_rom(16),
+         view_8k,
+         {},
          {{poke(0xDE00, 0xFF) + poke(0xDF00, 0xFF), view_8k}}},
         {"Raw16k", CARTRIDGE_GENERIC_16KB, marked_rom(16), view_16k},
         {"Crt16k", CARTRIDGE_CRT, crt(0, banks(1, 16)), view_16k},
@@ -166,7 +170,10 @@ std::vector<type_case_t> type_cases() {
          view_t{cart_ram, open, rom(0)}, action_replay_steps()},
         {"AtomicPower", CARTRIDGE_ATOMIC_POWER, marked_rom(32), view_8k,
          view_t{cart_ram, open, rom(0)}, atomic_power_steps},
-        {"SuperSnapshot", CARTRIDGE_SUPER_SNAPSHOT, marked_rom(64), {rom(2), rom(3), kernal},
+        {"SuperSnapshot",
+         CARTRIDGE_SUPER_SNAPSHOT,
+         marked_rom(64),
+         {rom(2), rom(3), kernal},
          view_t{cart_ram, open, rom(1)},
          {{poke(0xDF00, 2), view_16k},
           {poke(0xDF00, 0x82), {rom(2), rom(3), kernal}},
@@ -179,7 +186,11 @@ std::vector<type_case_t> type_cases() {
           {"inc $df01\n" + poke(0xDF00, 2), {cart_ram, rom(1), kernal}}}},
         {"KcsPower", CARTRIDGE_CRT, crt(2, romh_and_roml()), view_8k, view_t{rom(0), open, rom(1)},
          io1_switches},
-        {"FinalIii", CARTRIDGE_CRT, crt(3, banks(4, 16)), view_16k, view_t{rom(0), open, rom(1)},
+        {"FinalIii",
+         CARTRIDGE_CRT,
+         crt(3, banks(4, 16)),
+         view_16k,
+         view_t{rom(0), open, rom(1)},
          {{poke(0xDFFF, 0x41), {rom(2), rom(3), kernal}},
           {poke(0xDFFE, 0x40), {rom(2), rom(3), kernal}},
           {poke(0xDFFF, 0x62), {rom(4), basic, kernal}},
@@ -188,7 +199,11 @@ std::vector<type_case_t> type_cases() {
         {"SimonsBasic", CARTRIDGE_CRT, crt(4, romh_and_roml()), view_16k, {}, io1_switches},
         {"Ocean", CARTRIDGE_CRT, crt(5, banks(32, 8)), {rom(0), rom(16), kernal}, {}, ocean_steps},
         {"FunPlay", CARTRIDGE_CRT, crt(7, fun_play_chips), {rom(0), 0, kernal}, {}, fun_play_steps},
-        {"SuperGames", CARTRIDGE_CRT, crt(8, banks(4, 16)), view_8k, {},
+        {"SuperGames",
+         CARTRIDGE_CRT,
+         crt(8, banks(4, 16)),
+         view_8k,
+         {},
          {{poke(0xDF00, 0x01), {rom(2), rom(3), kernal}},
           {poke(0xDF77, 0x06), {rom(4), basic, kernal}},
           {poke(0xDF00, 0x0F), {rom(6), basic, kernal}},
@@ -385,7 +400,9 @@ TEST(Cartridge, FreeKernalStartsAnEightKilobyteCartridge) {
             .byte $c3, $c2, $cd, "80"
     start:  lda #42
             sta $c000
-    idle:   jmp idle)", 0x8000).code;
+    idle:   jmp idle)",
+                             0x8000)
+                        .code;
     image.resize(0x2000);
     test_machine_start({"-cart8", write_file("game.bin", image)}, test_roms_t::free);
     test_machine_run_until([] { return mem_ram[0xC000] == 42; }, C64_PAL_CYCLES_PER_SEC);

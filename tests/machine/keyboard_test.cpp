@@ -20,7 +20,8 @@ void start_idle(const std::vector<std::string>& options = {}) {
 }
 
 std::string take_keys() {
-    return std::string(util_as_text(test_machine_peek(key_buffer, std::exchange(mem_ram[key_count], 0))));
+    return std::string(
+        util_as_text(test_machine_peek(key_buffer, std::exchange(mem_ram[key_count], 0))));
 }
 
 TEST(Keyboard, MatrixFollowsAThousandCyclesAfterTheLastChange) {

@@ -62,8 +62,8 @@ TEST(Reu, RegistersRepeatOverThePageAndSurviveResetAndSwitchingOff) {
     bytes_t values;
     for (uint16_t address = 0xDFF0; address < 0xE000; ++address)
         values.push_back(mem_read(address));
-    EXPECT_THAT(values, ElementsAre(0x10, 0x4A, 0, 0, 0, 0, 0xF8, 0, 0, 0x1F, 0x3F, 0xFF, 0xFF, 0xFF,
-                                    0xFF, 0xFF));
+    EXPECT_THAT(values, ElementsAre(0x10, 0x4A, 0, 0, 0, 0, 0xF8, 0, 0, 0x1F, 0x3F, 0xFF, 0xFF,
+                                    0xFF, 0xFF, 0xFF));
 
     mem_store(0xDF22, 0x77);
     resources_set_value("REU", 0);
