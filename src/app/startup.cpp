@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/options.h"
+#include "app/startup_media.h"
 #include "c64/machine.h"
 #include "frontend/canvas.h"
 #include "frontend/joystick.h"
@@ -112,18 +113,9 @@ bool start_log() {
     return true;
 }
 
-void attach_startup_disks() {
-    for (const int unit : disk_units) {
-        const auto& name = main_options.startup_disk_image_names[unit - first_disk_unit];
-        if (name && !file_system_attach_disk(unit, *name))
-            log_error(LOG_DEFAULT, "Cannot attach disk image `%s' to unit %d.", name->c_str(),
-                      unit);
-    }
-}
-
 void insert_media() {
     disk_image_init();
-    attach_startup_disks();
+    attach_startup_media();
 }
 
 bool start_machine() {

@@ -10,6 +10,7 @@
 #include "machine/cartridge/cartridge.h"
 #include "machine/kbd_buf.h"
 #include "machine/kernal_patch.h"
+#include "machine/kernal_variables.h"
 #include "machine/keyboard.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
@@ -18,8 +19,13 @@
 #include "machine/timing.h"
 #include "machine/traps.h"
 #include "media/attach.h"
+#include "media/autostart.h"
 #include "media/bus/serial.h"
 #include "media/bus/serial_traps.h"
+#include "media/bus/tpi.h"
+#include "media/tape/datasette.h"
+#include "media/tape/tape.h"
+#include "media/upcalls.h"
 #include "monitor/monitor.h"
 #include "services/run_mode.h"
 #include "video/vicii/vic_ii.h"
@@ -28,9 +34,8 @@ log_t c64_log = LOG_ERR;
 
 namespace {
 
-constexpr uint16_t kernal_key_buffer = 0x0277;
-constexpr uint16_t kernal_key_count = 0xC6;
-constexpr int kernal_key_buffer_size = 10;
+/// Time enough for the kernal's memory test and BASIC's greeting.
+constexpr clk_t boot_cycles = 3 * C64_PAL_CYCLES_PER_SEC;
 
 bool mem_init_resources() {
     return rom_init_resources() && reu_init_resources() && emu_id_init_resources() &&
@@ -67,7 +72,10 @@ bool machine_init() {
     serial_init();
     serial_install_traps();
     file_system_init();
+    tape_init();
+    datasette_init();
     drive_init();
+    autostart_init(boot_cycles);
     if (!vic_ii_init() && !console_mode)
         return false;
     vic_ii_enable_extended_keyboard_rows(false);
@@ -88,7 +96,9 @@ void machine_reset() {
     keyboard_clk_changed();
     cia_reset(cia1);
     cia2_reset();
+    tpi_reset();
     vic_ii_reset();
+    autostart_reset();
     drive_reset();
 }
 
@@ -107,5 +117,10 @@ void machine_set_restore_key(bool pressed) {
 
 void machine_vsync_hook() {
     drive_vsync_hook();
+    autostart_advance();
     drive_prevent_clk_overflow(clk_guard_prevent_overflow(maincpu_clk_guard));
+}
+
+void c64_set_tape_flag() {
+    cia_set_flag(cia1);
 }

@@ -7,6 +7,7 @@
 #include "machine/keyboard.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
+#include "media/tape/datasette.h"
 #include "media/upcalls.h"
 #include "services/snapshot.h"
 #include "video/vicii/vic_ii.h"
@@ -52,9 +53,11 @@ bool machine_read_snapshot(const std::string& name) {
     if (!snapshot)
         return false;
 
+    const clk_t old_clk = maincpu_clk;
     const bool restored = check_version(snapshot->version) && read_modules(*snapshot);
     maincpu_rmw_flag = 0;
     keyboard_clk_changed();
+    datasette_clk_changed(old_clk);
     // A machine that is partly restored is of no use.
     if (!restored)
         interrupt_trigger_reset(maincpu_int_status);

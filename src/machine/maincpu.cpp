@@ -81,6 +81,7 @@ void computer_bus_t::reset() {
 
     maincpu_clk = reset_cycles;
     machine_reset();
+    datasette_reset();
     mem_initialize_memory();
     maincpu_regs.pc = read_vector(reset_vector);
 }

@@ -2,6 +2,7 @@
 
 #include "core/upcalls.h"
 #include "machine/cartridge/expansion_port.h"
+#include "machine/kernal_variables.h"
 #include "machine/memory_map.h"
 #include "machine/rom.h"
 #include "machine/upcalls.h"
@@ -28,13 +29,11 @@ constexpr uint8_t port_tape_write = 0x08;
 constexpr uint8_t port_tape_sense = 0x10;
 constexpr uint8_t port_tape_motor = 0x20;
 
-// Pointers of BASIC and of the kernal's LOAD.
+// BASIC's pointers.
 constexpr uint16_t basic_text_start = 0x2B;
 constexpr uint16_t basic_variables_start = 0x2D;
 constexpr uint16_t basic_arrays_start = 0x2F;
 constexpr uint16_t basic_arrays_end = 0x31;
-constexpr uint16_t kernal_load_start = 0xAC;
-constexpr uint16_t kernal_load_end = 0xAE;
 
 struct {
     int config = 0;
@@ -87,10 +86,12 @@ void report_tape_lines() {
     const bool motor = (pport.dir & pport.data & port_tape_motor) == 0;
     if (motor != state.reported_motor) {
         state.reported_motor = motor;
+        datasette_set_motor(motor);
     }
     const bool write_level = ((~pport.dir | pport.data) & port_tape_write) != 0;
     if (write_level != state.reported_write_level) {
         state.reported_write_level = write_level;
+        datasette_toggle_write_bit(write_level);
     }
 }
 
@@ -105,6 +106,11 @@ void report_tape_lines() {
 
 uint8_t mem_read(uint16_t address) {
     return (*mem_read_row)[hi(address)](address);
+}
+
+uint16_t mem_read_word(uint16_t address) {
+    const uint8_t low = mem_read(address);
+    return word(low, mem_read(u16(address + 1)));
 }
 
 void mem_store(uint16_t address, uint8_t value) {

@@ -18,6 +18,7 @@ extern bool mem_game;
 
 /// Reads and stores as the CPU does, with the same side effects.
 uint8_t mem_read(uint16_t address);
+uint16_t mem_read_word(uint16_t address);
 void mem_store(uint16_t address, uint8_t value);
 
 /// Reads and stores RAM whatever the configuration, without side effects.

@@ -51,6 +51,7 @@ bool set_virtual_devices(int value) {
     if (on != (state.virtual_devices != 0))
         std::ranges::for_each(state.list, on ? install : uninstall);
     state.virtual_devices = on;
+    ieee488_set_emulation(on);
     return true;
 }
 

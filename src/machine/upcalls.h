@@ -16,9 +16,16 @@ bool machine_read_snapshot(const std::string& name);
 /// Tells the VIC-II which 16 KB, 0 to 3, it sees from now on.
 void vic_ii_set_vbank(int bank);
 
+/// Stops the cassette deck and winds the tape to its start.
+void datasette_reset();
+
 /// Report a change of the cassette port's motor and write lines.
 void datasette_set_motor(bool on);
 void datasette_toggle_write_bit(bool level);
+
+/// The registers of the IEEE-488 cartridge's TPI, which repeat every eight bytes.
+uint8_t tpi_read(uint8_t address);
+void tpi_store(uint8_t address, uint8_t value);
 
 /// Tells the IEEE-488 bus whether the virtual devices answer on it.
 void ieee488_set_emulation(bool on);

@@ -1,5 +1,6 @@
 #include "media/image_contents.h"
 
+#include "media/tape/t64.h"
 #include "media/vdrive/bam.h"
 #include "media/vdrive/dir.h"
 #include "services/charset.h"
@@ -37,6 +38,21 @@ std::optional<image_contents_t> image_contents_read_disk(const std::string& file
         return std::nullopt;
     auto contents = read_directory(vdrive);
     vdrive_detach_image(vdrive);
+    return contents;
+}
+
+std::optional<image_contents_t> image_contents_read_tape(const std::string& file_name) {
+    constexpr size_t name_length = 16;
+    constexpr int bytes_per_block = 254;
+    const std::optional<t64_t> t64 = t64_open(file_name);
+    if (!t64)
+        return std::nullopt;
+    image_contents_t contents{t64->tape_name.substr(0, name_length)};
+    for (const t64_file_record_t& record : t64->records) {
+        if (record.entry_type != t64_entry_free)
+            contents.files.push_back(
+                {record.name, " PRG ", t64_file_record_get_size(record) / bytes_per_block});
+    }
     return contents;
 }
 

@@ -25,5 +25,8 @@ struct image_contents_t {
 /// Returns nothing for a file that is no disk image, and for a directory that loops or breaks off.
 std::optional<image_contents_t> image_contents_read_disk(const std::string& file_name);
 
+/// Returns nothing for a file that is no T64 archive.
+std::optional<image_contents_t> image_contents_read_tape(const std::string& file_name);
+
 /// Returns the listing in ASCII, each line ended by a newline.
 std::string image_contents_to_string(const image_contents_t& contents);

@@ -24,3 +24,6 @@ void drive_cpu_execute(clk_t target);
 
 /// Tells the true drives that ATN has changed on the IEEE-488 bus.
 void drive_signal_atn(bool asserted);
+
+/// Delivers a pulse of the tape to CIA1 (c64/).
+void c64_set_tape_flag();

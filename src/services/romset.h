@@ -1,4 +1,5 @@
-// ROM sets: named lists of the settings that choose ROM images, one to a file or many in an archive.
+// ROM sets: named lists of the settings that choose ROM images, one to a file or many in an
+// archive.
 #pragma once
 
 #include <span>

@@ -25,8 +25,9 @@ protected:
             rom += value;
             return true;
         };
-        ASSERT_TRUE(resources_register(
-            {{"Sound", 0, sound}, {"Rate", 8000, rate, set_rate}, {"Rom", "kernal", rom, set_rom}}));
+        ASSERT_TRUE(resources_register({{"Sound", 0, sound},
+                                        {"Rate", 8000, rate, set_rate},
+                                        {"Rom", "kernal", rom, set_rom}}));
         resources_set_defaults();
         ASSERT_TRUE(cmdline_register_options({
             cmdline_set("-sound", "Sound", 1, ""),

@@ -51,8 +51,8 @@ TEST_F(Sysfile, ImagesOfTheWrongSizeAreFittedOrRefused) {
         std::optional<size_t> size;
         const char* buffer;
     } cases[] = {
-        {"a", {}, "...."},     {"ab", 2, "..ab"},     {"abcd", 4, "abcd"},
-        {"abcde", 4, "abcd"},  {"abcdef", 4, "cdef"}, {"abcdefg", 4, "abcd"},
+        {"a", {}, "...."},    {"ab", 2, "..ab"},     {"abcd", 4, "abcd"},
+        {"abcde", 4, "abcd"}, {"abcdef", 4, "cdef"}, {"abcdefg", 4, "abcd"},
     };
     for (const auto& c : cases) {
         bytes_t buffer(4, '.');

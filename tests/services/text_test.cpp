@@ -35,8 +35,8 @@ TEST(Util, ReadsNumbersInAnyBase) {
         std::optional<int> value;
         std::string_view rest;
     } cases[] = {
-        {"fF", 16, 255, ""},  {"- 12", 10, -12, ""},  {"12z", 10, 12, "z"},
-        {"z", 10, {}, "z"},   {" -5", 10, {}, " -5"}, {"100000001", 16, 1, ""},
+        {"fF", 16, 255, ""}, {"- 12", 10, -12, ""},  {"12z", 10, 12, "z"},
+        {"z", 10, {}, "z"},  {" -5", 10, {}, " -5"}, {"100000001", 16, 1, ""},
     };
     for (auto c : cases) {
         EXPECT_EQ(util_string_to_long(c.text, c.base), c.value);

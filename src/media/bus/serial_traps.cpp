@@ -1,5 +1,6 @@
 #include "media/bus/serial_traps.h"
 
+#include "machine/kernal_variables.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
 #include "machine/traps.h"
@@ -10,33 +11,28 @@
 
 namespace {
 
-// The kernal's variables.
-constexpr uint16_t status_address = 0x90;
-constexpr uint16_t byte_to_send_address = 0x95;
-constexpr uint16_t received_byte_address = 0xa4;
-
 /// All traps go on at an RTS of the kernal's serial code.
 constexpr uint16_t return_address = 0xedab;
 
 /// The kernal's routines all end with CLI and CLC, and report through ST.
 void finish(int status) {
     if (status != serial_ok)
-        mem_store(status_address, u8(mem_read(status_address) | status));
+        mem_store(kernal_status, u8(mem_read(kernal_status) | status));
     maincpu_regs.set_flag(flag_carry | flag_interrupt, false);
 }
 
 void serial_trap_attention() {
-    finish(serial_attention(mem_read(byte_to_send_address)));
+    finish(serial_attention(mem_read(kernal_byte_to_send)));
 }
 
 void serial_trap_send() {
-    finish(serial_send_byte(mem_read(byte_to_send_address)));
+    finish(serial_send_byte(mem_read(kernal_byte_to_send)));
 }
 
 void serial_trap_receive() {
     uint8_t byte = 0;
     finish(serial_receive_byte(byte));
-    mem_store(received_byte_address, byte);
+    mem_store(kernal_received_byte, byte);
     maincpu_regs.a = maincpu_regs.set_nz(byte);
 }
 

@@ -1,0 +1,109 @@
+#include "media/autostart.h"
+
+#include <gmock/gmock.h>
+
+#include "c64/machine.h"
+#include "media/attach.h"
+#include "services/resources.h"
+#include "support/disk_images.h"
+#include "support/tape_images.h"
+#include "support/test_machine.h"
+#include "support/test_window.h"
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+void run_until_mark(uint8_t mark, int seconds = 5) {
+    for (int frame = 0; frame < 50 * seconds && mem_ram[program_mark_address] != mark; ++frame)
+        test_machine_run_frames(1);
+    EXPECT_EQ(mem_ram[program_mark_address], mark) << test_machine_screen() << log_text();
+}
+
+std::string two_program_disk() {
+    return make_disk("a.d64", {{"ONE", marking_program(1)}, {"TW\xBC", marking_program(2)}});
+}
+
+} // namespace
+
+TEST(Autostart, RunsADisksFirstProgramOrTheNamedOneAndGivesTheTrueDriveBack) {
+    const std::string disk = two_program_disk();
+    test_machine_start({"-console", "-truedrive", disk + ":t$57$41bc"});
+    run_until_mark(2);
+    EXPECT_THAT(log_text(), HasSubstr("Switching true drive emulation off."));
+    EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 1);
+
+    ASSERT_TRUE(autostart_autodetect(disk));
+    run_until_mark(1);
+    EXPECT_THAT(test_machine_screen(), HasSubstr("LOAD\"*\",8,1"));
+}
+
+TEST(Autostart, RunsTapesProgramsContainersAndSnapshots) {
+    const bytes_t archive = t64_image({{"ONE", marking_program(1)}, {"TWO", marking_program(2)}});
+    test_machine_start({"-console", write_file("a.t64", archive) + ":two"});
+    run_until_mark(2);
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("a.ysf"), false, false));
+
+    resources_set_value("FileSystemDevice8", 0);
+    ASSERT_TRUE(autostart_autodetect(write_file("some/where/My Game.prg", marking_program(3))));
+    run_until_mark(3);
+
+    const std::string header = "C64File" + std::string(1, 0) + "A/B" + std::string(15, 0);
+    bytes_t container = marking_program(4);
+    container.insert(container.begin(), header.begin(), header.end());
+    ASSERT_TRUE(autostart_autodetect(write_file("ab.p00", container)));
+    run_until_mark(4);
+
+    ASSERT_TRUE(autostart_autodetect(scratch_path("a.ysf")));
+    run_until_mark(2);
+}
+
+TEST(Autostart, TheFreeKernalLoadsATapePulseByPulse) {
+    const bytes_t pulses = kernal_tape_pulses({"PULSES", marking_program(7)});
+    test_machine_start({"-console", write_file("a.tap", tap_image(1, pulses))}, test_roms_t::free);
+    run_until_mark(7, 60);
+}
+
+TEST(Autostart, RefusesWhatIsNoProgramAndNamesThatWouldTypeCommands) {
+    const std::string disk = two_program_disk();
+    test_machine_boot({"-console", "-8", disk, "missing.prg"});
+    EXPECT_THAT(log_text(), HasSubstr("AUTOSTART: Error: `missing.prg' is not a valid file."));
+    for (const char* name : {"A\":SYS64738", "A\rNEW", "A\x8DNEW"})
+        EXPECT_FALSE(autostart_autodetect(disk, name));
+    EXPECT_FALSE(autostart_prg(write_file("a\":new.prg", marking_program(1))));
+    EXPECT_EQ(file_system_get_disk_name(8), disk);
+    EXPECT_FALSE(autostart_autodetect(write_text("text.s00", "")));
+    EXPECT_FALSE(autostart_prg("/dev/null"));
+    EXPECT_THAT(log_text(), Not(HasSubstr("Resetting")));
+}
+
+TEST(Autostart, AnInterruptedLoadTypesNothingLaterAndGivesTheTrueDriveBack) {
+    const std::string disk = two_program_disk();
+    test_machine_start({"-console", "-truedrive", disk});
+    const auto load_begins = [] { return resources_get_int("DriveTrueEmulation") == 0; };
+    test_machine_run_until(load_begins);
+    ASSERT_TRUE(autostart_autodetect(disk));
+    EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 1);
+
+    test_machine_run_until(load_begins);
+    machine_powerup();
+    test_machine_run_frames(5);
+    EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 1);
+    EXPECT_THAT(log_text(), HasSubstr("AUTOSTART: Turned off."));
+    test_machine_call("lda #8\n jsr LISTEN\n jmp UNLSN");
+    test_machine_run_frames(200);
+    EXPECT_THAT(test_machine_screen(), Not(HasSubstr("RUN")));
+}
+
+TEST(Autostart, GivesUpAtAnotherPromptAndReportsABrokenSnapshot) {
+    test_machine_boot({two_program_disk()});
+    mem_ram[0x0400 + 40] = 'X' % 64;
+    test_machine_run_frames(160);
+    EXPECT_THAT(log_text(), HasSubstr("AUTOSTART: Error: Turned off."));
+
+    ASSERT_TRUE(snapshot_close(snapshot_create(scratch_path("empty.ysf"), {1, 0}, "C64")));
+    ASSERT_TRUE(autostart_autodetect(scratch_path("empty.ysf")));
+    test_machine_run_frames(160);
+    EXPECT_THAT(test_window.messages(), testing::ElementsAre("Cannot load snapshot file."));
+}
