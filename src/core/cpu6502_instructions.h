@@ -50,7 +50,7 @@ private:
 
     // ---- Addressing modes ----
 
-    enum addressing_t { imm, zp, zpx, zpy, abs, abx, aby, izx, izy };
+    enum addressing_t { imm, zp, zpx, zpy, absolute, abx, aby, izx, izy };
 
     static constexpr bool in_zero_page(addressing_t mode) {
         return mode == zp || mode == zpx || mode == zpy;
@@ -79,11 +79,11 @@ private:
     /// Steps over the instruction and works out where its operand is.
     template <addressing_t mode>
     target_t decode() {
-        set_pc(pc + (mode == abs || mode == abx || mode == aby ? 3 : 2));
+        set_pc(pc + (mode == absolute || mode == abx || mode == aby ? 3 : 2));
         switch (mode) {
         case zpx: return target_at(u8(operand + regs.x));
         case zpy: return target_at(u8(operand + regs.y));
-        case abs: return target_at(operand);
+        case absolute: return target_at(operand);
         case abx: return target_at(operand, regs.x);
         case aby: return target_at(operand, regs.y);
         case izx: return target_at(pointer_at(u8(operand + regs.x)));
