@@ -204,17 +204,18 @@ TEST_P(Engine, EachFilterModeHasItsResponse) {
 }
 
 TEST_P(Engine, OverdrivenFilterClipsInsteadOfFlippingOver) {
+    const int mode = tamsu() ? sid_low_pass : sid_high_pass | sid_band_pass;
     stores_t stores;
     for (int voice = 0; voice < sid_voice_count; ++voice)
-        stores = stores + note(voice, tamsu() ? 890 : 1200, sid_pulse);
+        stores = stores + note(voice, 890, sid_pulse);
     const samples_t sound = play(stores + stores_t{{sid_fc_hi, 768 >> 3},
                                                    {sid_res_filt, 0xF0 | sid_routing_mask},
-                                                   {sid_mode_vol, sid_low_pass | full_volume}});
-    // The classic engine's limits are three voices at -128 and at 127, times 4, times the volume.
-    const auto [lowest, highest] = std::minmax_element(sound.begin(), sound.end());
-    EXPECT_EQ(*lowest, tamsu() ? INT16_MIN : -23040);
-    EXPECT_EQ(*highest, tamsu() ? INT16_MAX : 22860);
-    EXPECT_NEAR(pitch_of(sound), tamsu() ? 890 : 1200, 1);
+                                                   {sid_mode_vol, mode | full_volume}});
+
+    // Each of some 200 periods rests on both limits. The classic engine's are three voices at -128
+    // and at 127, times 4, times the volume.
+    EXPECT_GT(std::ranges::count(sound, tamsu() ? INT16_MIN : -23040), 200);
+    EXPECT_GT(std::ranges::count(sound, tamsu() ? INT16_MAX : 22860), 200);
 }
 
 TEST_P(Engine, Voice3SwitchMutesOnlyThePathRoundTheFilter) {

@@ -114,9 +114,10 @@ TEST_F(SoundCore, SpeedAdjustmentKeepsUpWithACardThatIsOff) {
             longest = std::max(longest, length);
         }
         EXPECT_EQ(longest > 1000, c.runs_dry);
+
+        // What is stretched is the length of the notes, not their pitch.
         if (!c.runs_dry) {
-            EXPECT_NEAR(pitch_of(std::span(played).last(2 * rate)) * c.card_pace,
-                        4.335 * c.speed, 0.06 * c.speed);
+            EXPECT_NEAR(pitch_of(std::span(played).last(2 * rate)), 433.5, 0.1);
         }
     }
     EXPECT_THAT(test_window.messages(), IsEmpty());
