@@ -217,7 +217,8 @@ bool regulate(int relative_speed, int& count) {
     sound.cycles_per_sample = sound.nominal_cycles_per_sample * sound.speed.factor;
     const double samples_per_frame = sound.cycles_per_frame / sound.cycles_per_sample;
     if (samples_per_frame >= size)
-        return may_suspend() ? suspend("running too slow") : sound_error("Audio: running too slow.");
+        return may_suspend() ? suspend("running too slow")
+                             : sound_error("Audio: running too slow.");
 
     if (count > space && count < used)
         count = space;

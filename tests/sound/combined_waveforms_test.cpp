@@ -10,9 +10,11 @@ namespace {
 using points_t = std::map<int, int>;
 
 /// Checks that `start` are the first positions to sound, and that `others` hold too.
-void expect_points(const combined_waveform_t& table, const points_t& start, const points_t& others) {
+void expect_points(const combined_waveform_t& table, const points_t& start,
+                   const points_t& others) {
     points_t found;
-    for (int position = 0; position < std::ssize(table) && found.size() < start.size(); ++position) {
+    for (int position = 0; position < std::ssize(table) && found.size() < start.size();
+         ++position) {
         if (table[position] != 0)
             found[position] = table[position];
     }

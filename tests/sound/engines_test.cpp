@@ -21,9 +21,12 @@ constexpr int full_volume = 0x0F;
 stores_t note(int voice, double hertz, int control) {
     const int base = voice * sid_registers_per_voice;
     const auto frequency = static_cast<int>(std::lround(hertz * 0x1000000 / 985248));
-    return {{base + sid_freq_lo, frequency & 0xFF}, {base + sid_freq_hi, frequency >> 8},
-            {base + sid_pw_hi, 0x08},               {base + sid_sustain_release, 0xF0},
-            {base + sid_control, control | sid_gate}, {sid_mode_vol, full_volume}};
+    return {{base + sid_freq_lo, frequency & 0xFF},
+            {base + sid_freq_hi, frequency >> 8},
+            {base + sid_pw_hi, 0x08},
+            {base + sid_sustain_release, 0xF0},
+            {base + sid_control, control | sid_gate},
+            {sid_mode_vol, full_volume}};
 }
 
 /// Lets a voice's oscillator run unheard.
@@ -118,7 +121,9 @@ TEST_P(Engine, EnvelopePhasesTakeTheirTime) {
     std::vector<int> level;
     for (const int16_t sample : captured)
         level.push_back(std::abs(sample - silence));
-    const auto ms = [&](auto position) { return static_cast<double>(position - level.begin()) / 44.1; };
+    const auto ms = [&](auto position) {
+        return static_cast<double>(position - level.begin()) / 44.1;
+    };
     const auto peak = std::max_element(level.begin(), level.end());
     const int sustain = level[rate / 4];
     const auto sustain_start = std::find(peak, level.end(), sustain);
@@ -220,8 +225,8 @@ TEST_P(Engine, OverdrivenFilterClipsInsteadOfFlippingOver) {
 
 TEST_P(Engine, Voice3SwitchMutesOnlyThePathRoundTheFilter) {
     const stores_t muted =
-        note(2, 200, sid_triangle) + stores_t{{sid_fc_hi, 0xFF},
-                                              {sid_mode_vol, sid_voice3_off | sid_low_pass | full_volume}};
+        note(2, 200, sid_triangle) +
+        stores_t{{sid_fc_hi, 0xFF}, {sid_mode_vol, sid_voice3_off | sid_low_pass | full_volume}};
     EXPECT_LT(amplitude_at(settled(play(muted)), 200), 10);
 
     // The classic engine has the switch ahead of the filter.
@@ -288,11 +293,11 @@ TEST_F(Engines, ClassicWarnsOnceOfWhatItOnlyApproximates) {
     play(note(0, 440, sid_pulse | sid_triangle | sid_ring_mod | sid_sync), 0.1);
     store(note(1, 440, sid_sawtooth | sid_sync) + stores_t{{sid_res_filt, 0x01}});
     run_frames(1);
-    EXPECT_THAT(log_text(), testing::EndsWith(
-                                "SID: Warning: program uses hard sync\n"
-                                "SID: Warning: program combines pulse and triangle waveforms\n"
-                                "SID: Warning: program uses ring modulation\n"
-                                "SID: Warning: program uses filters\n"));
+    EXPECT_THAT(log_text(),
+                testing::EndsWith("SID: Warning: program uses hard sync\n"
+                                  "SID: Warning: program combines pulse and triangle waveforms\n"
+                                  "SID: Warning: program uses ring modulation\n"
+                                  "SID: Warning: program uses filters\n"));
 }
 
 } // namespace

@@ -43,7 +43,8 @@ TEST_F(FileDevices, RawAndWaveFilesHoldEverySample) {
     // Each opening starts the file anew.
     play(hiss, 0.3);
     play(hiss, 0.1);
-    const std::string format = "WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0"s;
+    const std::string format =
+        "WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0"s;
     EXPECT_THAT(read_text("yarlsnd.wav"), testing::StartsWith("RIFFxxxx" + format + "dataxxxx"));
     sound_close();
     EXPECT_EQ(read_text("yarlsnd.wav"), "RIFF\x24\x20\0\0"s + format + "data\0\x20\0\0"s + data);
@@ -75,12 +76,11 @@ TEST_F(FileDevices, DumpListsEachStoreWithItsDistanceAndEachFramesState) {
     sound_flush(100);
 
     // 20 samples have passed, of 94 to the attack and of 183 to a period.
-    EXPECT_EQ(read_text("yarlsnd.sid"),
-              "0 24 138\n7 1 16\n0 3 8\n0 3 8\n5 4 97\n"
-              "#SID: clk=3000000452 v=10 s3=0\n"
-              "#SID: V0: e= 21.3%(A) w= 256.0Hz(6) f= 10.9% p= 50.0%\n"
-              "#SID: V1: e=  0.0%(I) w=   0.0Hz(0) f=  0.0% p=  0.0%\n"
-              "#SID: V2: e=  0.0%(I) w=   0.0Hz(0) f=  0.0% p=  0.0%\n");
+    EXPECT_EQ(read_text("yarlsnd.sid"), "0 24 138\n7 1 16\n0 3 8\n0 3 8\n5 4 97\n"
+                                        "#SID: clk=3000000452 v=10 s3=0\n"
+                                        "#SID: V0: e= 21.3%(A) w= 256.0Hz(6) f= 10.9% p= 50.0%\n"
+                                        "#SID: V1: e=  0.0%(I) w=   0.0Hz(0) f=  0.0% p=  0.0%\n"
+                                        "#SID: V2: e=  0.0%(I) w=   0.0Hz(0) f=  0.0% p=  0.0%\n");
 }
 
 TEST_F(FileDevices, FilesThatCannotBeWrittenAreReported) {

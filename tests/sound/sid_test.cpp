@@ -44,7 +44,8 @@ TEST(Sid, TamsuSawtoothReachesAWaveFileAtItsPitch) {
 }
 
 TEST(Sid, EveryStoreArrivesAtItsCycleAndAResetClearsTheRegisters) {
-    test_machine_boot({"-sound", "-sounddev", "dump", "-soundarg", scratch_path("a.txt"), "-tamsu"});
+    test_machine_boot(
+        {"-sound", "-sounddev", "dump", "-soundarg", scratch_path("a.txt"), "-tamsu"});
     test_machine_call(R"(
             sei
     wait:   lda $D012       ; Get clear of the bad lines.

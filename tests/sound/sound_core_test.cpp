@@ -37,7 +37,8 @@ protected:
         sound_register_device({.name = "scripted",
                                .write =
                                    [](std::span<const int16_t> samples) {
-                                       written.insert(written.end(), samples.begin(), samples.end());
+                                       written.insert(written.end(), samples.begin(),
+                                                      samples.end());
                                        return true;
                                    },
                                .bufferstatus = [] { return scripted_level; }});
@@ -59,7 +60,8 @@ TEST_F(SoundCore, FormatFollowsTheSettingsWithinTheirLimits) {
         set("SoundSampleRate", c.rate);
         set("SoundBufferSize", c.buffer_ms);
         run_frames(1);
-        EXPECT_THAT(log_text(), EndsWith(std::string("SOUND: Opened device `dx' speed ") + c.sizes));
+        EXPECT_THAT(log_text(),
+                    EndsWith(std::string("SOUND: Opened device `dx' speed ") + c.sizes));
         EXPECT_EQ(resources_get_int("SoundSampleRate"), c.rate_in_use);
     }
 
@@ -84,7 +86,8 @@ TEST_F(SoundCore, CardPlaysARampAndThenEverySampleInOrder) {
 
         // Silence until the first write, then a ramp over half of the 16 fragments.
         const samples_t& played = test_audio.played;
-        const auto start = std::search(played.begin(), played.end(), expected.begin(), expected.end());
+        const auto start =
+            std::search(played.begin(), played.end(), expected.begin(), expected.end());
         ASSERT_EQ(start - played.begin(), (1 + 8) * 1024);
         EXPECT_EQ(std::count(played.begin(), played.begin() + 1024, 0), 1024);
         EXPECT_EQ(start[-4096], expected[0] / 2);
@@ -157,9 +160,11 @@ TEST_F(SoundCore, EachFailureIsReportedOnceAndSwitchesSoundOff) {
         std::vector<std::string> messages;
     } cases[] = {
         {"DX", [] {}, {"Audio: device `DX' not found or not supported."}},
-        {"dx", [] { test_audio.refuse_init = true; },
+        {"dx",
+         [] { test_audio.refuse_init = true; },
          {"Cannot initialize DirectSound:\nNo such card", no_dx}},
-        {"dx", [] { test_audio.refuse_play = true; },
+        {"dx",
+         [] { test_audio.refuse_play = true; },
          {"Cannot create DirectSound buffer:\nNo such card", no_dx}},
         {"dx", [] { test_audio.pace = 0; }, {"Audio: write to sounddevice failed."}},
         {"dx", [] { store(tone), run_frames(2, 5); }, {"Audio: running too slow."}},

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-
-
 /// Registers "SidFilters", "SidModel" and "SidUseTamsu".
 bool sid_init_resources();
 

@@ -131,7 +131,8 @@ void fast_sid_store(fast_sid_state_t& sid, uint8_t reg, uint8_t value) {
     if (reg < sid_fc_lo) {
         fast_sid_voice_t& voice = sid.voices[reg / sid_registers_per_voice];
         voice.changed = true;
-        if (reg % sid_registers_per_voice == sid_control && ((sid.registers[reg] ^ value) & sid_gate))
+        if (reg % sid_registers_per_voice == sid_control &&
+            ((sid.registers[reg] ^ value) & sid_gate))
             voice.gate_changed = true;
     } else {
         sid.filter_changed = true;
@@ -146,7 +147,9 @@ uint8_t fast_sid_read(fast_sid_state_t& sid, uint8_t reg) {
     case sid_pot_x:
     case sid_pot_y: return sid_pot_unconnected;
     case sid_osc3: sid_warn(sid_warning_t::osc3_read); return read_osc3(sid);
-    case sid_env3: sid_warn(sid_warning_t::env3_read); return u8(sid.voices[2].envelope.level >> 23);
+    case sid_env3:
+        sid_warn(sid_warning_t::env3_read);
+        return u8(sid.voices[2].envelope.level >> 23);
     default: return read_bus(sid);
     }
 }

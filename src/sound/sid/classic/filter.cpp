@@ -34,7 +34,8 @@ void fast_sid_filter_update(fast_sid_filter_t& filter, const sid_registers_t& re
     filter.mode = mode;
 
     const int cutoff = registers[sid_fc_hi] << 3 | (registers[sid_fc_lo] & sid_fc_lo_mask);
-    filter.coefficient = (mode == sid_band_pass ? filter.band_pass_cutoffs : filter.cutoffs)[cutoff];
+    filter.coefficient =
+        (mode == sid_band_pass ? filter.band_pass_cutoffs : filter.cutoffs)[cutoff];
     filter.damping =
         std::max(filter.dampings[registers[sid_res_filt] >> 4] - filter.coefficient, 1.0F);
 }

@@ -49,9 +49,9 @@ void select_waveform(fast_sid_oscillator_t& oscillator, fast_sid_voice_registers
 
 /// Ring modulation works on the triangle, wherever that is heard.
 bool is_ring_modulated(uint8_t control, sid_model_t model) {
-    const bool silent = (control & sid_noise) ||
-                        ((control & sid_pulse) && (control & sid_sawtooth) &&
-                         model == sid_model_t::mos6581);
+    const bool silent =
+        (control & sid_noise) ||
+        ((control & sid_pulse) && (control & sid_sawtooth) && model == sid_model_t::mos6581);
     return (control & sid_ring_mod) && (control & sid_triangle) && !silent;
 }
 

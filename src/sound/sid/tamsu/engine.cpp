@@ -28,7 +28,7 @@ tamsu_engine_state_t::tamsu_engine_state_t(const sid_setup_t& setup)
     : chip(setup.model, setup.filters),
       cycles_per_sample(static_cast<double>(setup.cycles_per_second) / setup.sample_rate) {
     log_info(LOG_DEFAULT, "Tamsu: Using %s emulation",
-                setup.model == sid_model_t::mos6581 ? "MOS6581" : "MOS8580");
+             setup.model == sid_model_t::mos6581 ? "MOS6581" : "MOS8580");
     for (uint8_t reg = 0; reg <= sid_mode_vol; ++reg)
         tamsu_chip_write(chip, reg, setup.registers[reg]);
 }
