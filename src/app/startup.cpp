@@ -14,6 +14,7 @@
 #include "machine/kbd_buf.h"
 #include "machine/keyboard.h"
 #include "machine/maincpu.h"
+#include "machine/psid.h"
 #include "media/attach.h"
 #include "media/fsdevice/fsdevice.h"
 #include "media/image/disk_image.h"
@@ -23,6 +24,7 @@
 #include "services/run_mode.h"
 #include "services/sysfile.h"
 #include "services/zfile.h"
+#include "sound/sound.h"
 #include "video/vicii/vic_ii.h"
 
 namespace {
@@ -118,8 +120,23 @@ void insert_media() {
     attach_startup_media();
 }
 
+/// A tune sounds the same whatever the user's settings are.
+void enter_psid_mode() {
+    psid_mode = true;
+    resources_set_defaults();
+    resources_set_value("Sound", 1);
+    resources_set_value("SidUseTamsu", 1);
+    resources_set_value("SidModel", 0);
+    resources_set_value("SidFilters", 1);
+    resources_set_value("SoundSampleRate", 44100);
+    resources_set_value("SoundSpeedAdjustment", 2);
+}
+
 bool start_machine() {
-    if (!psid_mode)
+    const std::optional<std::string>& name = main_options.autostart_image_name;
+    if ((name && psid_load_file(*name)) || psid_mode)
+        enter_psid_mode();
+    else
         joystick_init();
     if (!machine_init()) {
         log_error(LOG_DEFAULT, "Machine initialization failed.");
@@ -164,6 +181,7 @@ void main_exit_handler() {
     log_info(LOG_DEFAULT, "\nExiting...");
     machine_shutdown();
     vic_ii_free();
+    sound_close();
     joystick_close();
     zfile_close_all();
     std::putchar('\n');

@@ -7,6 +7,7 @@
 #include "machine/cartridge/expansion_port.h"
 #include "machine/reu.h"
 #include "services/util.h"
+#include "sound/sid/sid.h"
 #include "video/vicii/vic_ii.h"
 
 namespace {
@@ -32,11 +33,13 @@ void mem_store_io2(uint16_t address, uint8_t value) {
 io_device_t io_device_at(uint16_t address) {
     if (address < 0xD400)
         return {vic_ii_read, vic_ii_peek, vic_ii_store};
-    if (address >= 0xD800 && address < 0xDC00)
+    if (address < 0xD800)
+        return {sid_read, sid_read, sid_store};
+    if (address < 0xDC00)
         return {colorram_read, colorram_read, colorram_store};
-    if (address >= 0xDC00 && address < 0xDD00)
+    if (address < 0xDD00)
         return cia_bus_device<cia1>;
-    if (address >= 0xDD00 && address < 0xDE00)
+    if (address < 0xDE00)
         return cia_bus_device<cia2>;
     if (address < 0xDF00)
         return {cartridge_read_io1, cartridge_read_io1, cartridge_store_io1};

@@ -14,6 +14,7 @@
 #include "machine/keyboard.h"
 #include "machine/maincpu.h"
 #include "machine/memory.h"
+#include "machine/psid.h"
 #include "machine/reu.h"
 #include "machine/rom_files.h"
 #include "machine/timing.h"
@@ -28,6 +29,8 @@
 #include "media/upcalls.h"
 #include "monitor/monitor.h"
 #include "services/run_mode.h"
+#include "sound/sid/sid.h"
+#include "sound/sound.h"
 #include "video/vicii/vic_ii.h"
 
 log_t c64_log = LOG_ERR;
@@ -51,15 +54,16 @@ bool mem_init_cmdline_options() {
 
 bool machine_init_resources() {
     return traps_init_resources() && vsync_init_resources() && mem_init_resources() &&
-           vic_ii_init_resources() && kbd_init_resources() && drive_init_resources() &&
-           cartridge_init_resources();
+           vic_ii_init_resources() && sound_init_resources() && sid_init_resources() &&
+           kbd_init_resources() && drive_init_resources() && cartridge_init_resources();
 }
 
 bool machine_init_cmdline_options() {
     return traps_init_cmdline_options() && vsync_init_cmdline_options() &&
            mem_init_cmdline_options() && vic_ii_init_cmdline_options() &&
+           sound_init_cmdline_options() && sid_init_cmdline_options() &&
            kbd_init_cmdline_options() && drive_init_cmdline_options() &&
-           cartridge_init_cmdline_options();
+           cartridge_init_cmdline_options() && psid_init_cmdline_options();
 }
 
 bool machine_init() {
@@ -85,6 +89,7 @@ bool machine_init() {
     c64_kbd_init();
     mon_init(maincpu_monitor_interface, drive_monitor_interface(0), drive_monitor_interface(1));
     vsync_init(C64_PAL_RFSH_PER_SEC, C64_PAL_CYCLES_PER_SEC, machine_vsync_hook);
+    sound_init(C64_PAL_CYCLES_PER_SEC, C64_PAL_CYCLES_PER_RFSH);
     kbd_buf_init(kernal_key_buffer, kernal_key_count, kernal_key_buffer_size,
                  C64_PAL_CYCLES_PER_SEC);
     reu_init();
@@ -96,6 +101,13 @@ void machine_reset() {
     keyboard_clk_changed();
     cia_reset(cia1);
     cia2_reset();
+    sid_reset();
+    if (psid_mode) {
+        vic_ii_reset();
+        psid_init_driver();
+        psid_init_tune();
+        return;
+    }
     tpi_reset();
     vic_ii_reset();
     autostart_reset();
@@ -103,7 +115,8 @@ void machine_reset() {
 }
 
 void machine_shutdown() {
-    file_system_detach_disk(all_disk_units);
+    if (!psid_mode)
+        file_system_detach_disk(all_disk_units);
 }
 
 void machine_powerup() {
@@ -116,6 +129,10 @@ void machine_set_restore_key(bool pressed) {
 }
 
 void machine_vsync_hook() {
+    if (psid_mode) {
+        clk_guard_prevent_overflow(maincpu_clk_guard);
+        return;
+    }
     drive_vsync_hook();
     autostart_advance();
     drive_prevent_clk_overflow(clk_guard_prevent_overflow(maincpu_clk_guard));

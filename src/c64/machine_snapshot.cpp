@@ -10,6 +10,7 @@
 #include "media/tape/datasette.h"
 #include "media/upcalls.h"
 #include "services/snapshot.h"
+#include "sound/sid/sid.h"
 #include "video/vicii/vic_ii.h"
 
 namespace {
@@ -21,6 +22,7 @@ bool write_modules(snapshot_t& snapshot, bool save_roms, bool save_disks) {
     return maincpu_write_snapshot_module(snapshot) &&
            mem_write_snapshot_module(snapshot, save_roms) &&
            cia_write_snapshot_module(cia1, snapshot) && cia_write_snapshot_module(cia2, snapshot) &&
+           sid_write_snapshot_module(snapshot) &&
            drive_write_snapshot_module(snapshot, save_disks, save_roms) &&
            vic_ii_write_snapshot_module(snapshot);
 }
@@ -29,7 +31,8 @@ bool read_modules(snapshot_t& snapshot) {
     vic_ii_unset_raster_alarms();
     return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot) &&
            cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot) &&
-           drive_read_snapshot_module(snapshot) && vic_ii_read_snapshot_module(snapshot);
+           sid_read_snapshot_module(snapshot) && drive_read_snapshot_module(snapshot) &&
+           vic_ii_read_snapshot_module(snapshot);
 }
 
 bool check_version(snapshot_version_t version) {
