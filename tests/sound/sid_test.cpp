@@ -68,10 +68,11 @@ TEST(Sid, EveryStoreArrivesAtItsCycleAndAResetClearsTheRegisters) {
 
 TEST(Sid, WithoutSoundVoice3IsRandomAndThePaddlesAreUnconnected) {
     test_machine_boot();
-    const std::string warning = "SID: Warning: program reading sid-registers (no sound)\n";
+    sid_reset();
+    const size_t logged = log_text().size();
     EXPECT_EQ(sid_read(0xD419), 0xFF);
     EXPECT_EQ(sid_read(0xD41A), 0xFF);
-    EXPECT_THAT(log_text(), testing::Not(HasSubstr(warning)));
+    EXPECT_EQ(log_text().size(), logged);
 
     sid_store(0xD400, 0x55);
     EXPECT_EQ(sid_read(0xD400), 0);
@@ -81,7 +82,8 @@ TEST(Sid, WithoutSoundVoice3IsRandomAndThePaddlesAreUnconnected) {
             values.insert(sid_read(address));
         EXPECT_GT(values.size(), 20U);
     }
-    EXPECT_EQ(log_text().find(warning), log_text().size() - warning.size());
+    EXPECT_EQ(log_text().substr(logged),
+              "SID: Warning: program reading sid-registers (no sound)\n");
 }
 
 TEST(Sid, SnapshotBringsTheRegistersBackAndTheEngineStartsFromThem) {
