@@ -41,6 +41,7 @@ void install(int number, void (*handler)(int), int flags) {
 void platform_setup_signals(bool do_core_dump, int log_descriptor) {
     install(SIGINT, platform_note_signal, 0);
     install(SIGTERM, platform_note_signal, 0);
+    install(SIGPIPE, platform_note_signal, 0); // Whoever read the monitor's output has gone.
     if (do_core_dump)
         return;
     state.log_descriptor = log_descriptor;

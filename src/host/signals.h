@@ -2,15 +2,15 @@
 // where disk images and sound files are whole. A crash ends it at once.
 #pragma once
 
-/// Installs the handlers: for SIGINT and SIGTERM always, for SIGSEGV and SIGILL unless a core dump
-/// is wanted. A blocking read is interrupted (EINTR) by a noted signal. A crash writes its line to
-/// `log_descriptor`.
+/// Installs the handlers: for SIGINT, SIGTERM and SIGPIPE always, for SIGSEGV and SIGILL unless a
+/// core dump is wanted. A blocking read is interrupted (EINTR) by a noted signal. A crash writes
+/// its line to `log_descriptor`.
 void platform_setup_signals(bool do_core_dump, int log_descriptor);
 
 /// Notes a request to quit. A signal handler may call it.
 void platform_note_signal(int number);
 
-/// The number of the SIGINT or SIGTERM that has arrived, or 0.
+/// The number of the signal that has been noted, or 0.
 int platform_pending_signal();
 
 /// Keeps Ctrl+C from cutting the shutdown short.

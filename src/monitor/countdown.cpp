@@ -38,11 +38,12 @@ bool entered_brk_handler(memspace_t space, bool interrupt_taken) {
 
 void follow_nesting(memspace_t space, bool interrupt_taken) {
     countdown_t& countdown = countdowns[space];
-    if (countdown.level == 0 && countdown.opcode != jsr)
+    const uint8_t opcode = *countdown.opcode;
+    if (countdown.level == 0 && opcode != jsr)
         return;
-    if (countdown.opcode == jsr || entered_brk_handler(space, interrupt_taken))
+    if (opcode == jsr || entered_brk_handler(space, interrupt_taken))
         ++countdown.level;
-    else if (countdown.opcode == rts || countdown.opcode == rti)
+    else if (opcode == rts || opcode == rti)
         --countdown.level;
     // This also covers an interrupt right behind the last return, so that we stop in the caller.
     if (interrupt_taken)
