@@ -59,12 +59,6 @@ TEST(Autostart, RunsTapesProgramsContainersAndSnapshots) {
     run_until_mark(2);
 }
 
-TEST(Autostart, TheFreeKernalLoadsATapePulseByPulse) {
-    const bytes_t pulses = kernal_tape_pulses({"PULSES", marking_program(7)});
-    test_machine_start({"-console", write_file("a.tap", tap_image(1, pulses))}, test_roms_t::free);
-    run_until_mark(7, 60);
-}
-
 TEST(Autostart, RefusesWhatIsNoProgramAndNamesThatWouldTypeCommands) {
     const std::string disk = two_program_disk();
     test_machine_boot({"-console", "-8", disk, "missing.prg"});

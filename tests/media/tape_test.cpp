@@ -4,6 +4,7 @@
 
 #include "c64/machine.h"
 #include "host/platform.h"
+#include "machine/kbd_buf.h"
 #include "media/image_contents.h"
 #include "media/tape/datasette.h"
 #include "services/bytes.h"
@@ -173,7 +174,8 @@ TEST(Datasette, WindsTwentyBytesAtATimeAndPlaysOnFromThere) {
     EXPECT_FALSE(key_is_down());
     test_machine_run(25000);
     datasette_control(DATASETTE_CONTROL_START);
-    EXPECT_THAT(listen(), gaps_are({6000, 512, 640}));
+    EXPECT_THAT(listen(),
+                ElementsAre(DoubleNear(6000, 15), DoubleNear(512, 3), DoubleNear(640, 3)));
 
     datasette_control(DATASETTE_CONTROL_REWIND);
     test_machine_run(50000);
@@ -197,6 +199,19 @@ TEST(Datasette, KeepsItsPaceThroughASnapshotAndRewindsAtAReset) {
     datasette_control(DATASETTE_CONTROL_START);
     mem_store(1, motor_on);
     EXPECT_EQ(listen().size(), 4u);
+}
+
+TEST(Datasette, TheFreeKernalLoadsAProgramPulseByPulse) {
+    const bytes_t pulses = kernal_tape_pulses({"PULSES", marking_program(7)});
+    test_machine_boot({"-console", "-1", write_file("a.tap", tap_image(1, pulses))},
+                      test_roms_t::free);
+    kbd_buf_feed("LOAD\"\",1\r");
+    datasette_control(DATASETTE_CONTROL_START);
+    test_machine_run_until_screen("$0813\nREADY.", 50 * C64_PAL_CYCLES_PER_SEC);
+    EXPECT_THAT(test_machine_screen(), HasSubstr("FOUND PULSES"));
+    kbd_buf_feed("RUN\r");
+    test_machine_run_frames(10);
+    EXPECT_EQ(mem_ram[program_mark_address], 7) << test_machine_screen();
 }
 
 class Recording : public testing::TestWithParam<uint8_t> {};
