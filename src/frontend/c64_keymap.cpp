@@ -19,19 +19,19 @@ constexpr key_code_t matrix[8][8] = {
 };
 // clang-format on
 
-constexpr keymap_t c64_keymap = [] {
+const keymap_t c64_keymap = [] {
     keymap_t keymap;
     for (uint8_t row = 0; row < 8; ++row) {
         for (uint8_t column = 0; column < 8; ++column)
-            keymap.keys[matrix[row][column]] = {row, column, false};
+            keymap.keys[matrix[row][column]] = keymap_entry_t{row, column, false};
     }
-    keymap.left_shift = keymap.keys[key_left_shift];
+    keymap.left_shift = *keymap.keys[key_left_shift];
     keymap.keys[key_numpad_star] = keymap.keys[key_right_bracket];
     keymap.keys[key_caps_lock] = keymap.keys[key_esc];
 
     // The C64 has two cursor keys and four function keys, and reaches the others with SHIFT.
     const auto shifted = [&](key_code_t key) {
-        return keymap_entry_t{keymap.keys[key].row, keymap.keys[key].column, true};
+        return keymap_entry_t{keymap.keys[key]->row, keymap.keys[key]->column, true};
     };
     keymap.keys[key_left] = shifted(key_right);
     keymap.keys[key_up] = shifted(key_down);

@@ -43,11 +43,11 @@ void set_matrix_key(key_event_t event) {
     if (index >= kbd.keymaps.size())
         return;
     const keymap_t& keymap = kbd.keymaps[index];
-    const keymap_entry_t& entry = keymap.keys[event.key];
-    if (entry.row == keymap_entry_t::unmapped)
+    const std::optional<keymap_entry_t>& entry = keymap.keys[event.key];
+    if (!entry)
         return;
-    keyboard_set_key(entry.row, entry.column, event.pressed);
-    if (entry.shift)
+    keyboard_set_key(entry->row, entry->column, event.pressed);
+    if (entry->shift)
         keyboard_set_key(keymap.left_shift.row, keymap.left_shift.column, event.pressed);
 }
 

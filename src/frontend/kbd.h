@@ -8,20 +8,20 @@
 #include "frontend/key_codes.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 /// The place of a PC key in the matrix.
 struct keymap_entry_t {
-    static constexpr uint8_t unmapped = 255;
-
-    uint8_t row = unmapped;
-    uint8_t column = unmapped;
+    uint8_t row = 0;
+    uint8_t column = 0;
     /// Whether the left shift key goes down with it.
     bool shift = false;
 };
 
 struct keymap_t {
-    std::array<keymap_entry_t, 256> keys;
+    /// It is indexed by key code, and empty for a key that the C64 does not have.
+    std::array<std::optional<keymap_entry_t>, 256> keys;
     keymap_entry_t left_shift;
 };
 

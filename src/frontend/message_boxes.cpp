@@ -13,7 +13,8 @@ namespace {
 
 constexpr size_t longest_message = 1023;
 
-[[gnu::format(printf, 3, 0)]] void show_message(message_kind_t kind, const char* caption, const char* format, va_list arguments) {
+[[gnu::format(printf, 3, 0)]] void show_message(message_kind_t kind, const char* caption,
+                                                const char* format, va_list arguments) {
     std::array<char, longest_message + 1> text{};
     std::vsnprintf(text.data(), text.size(), format, arguments);
     window_show_message(kind, caption, text.data());

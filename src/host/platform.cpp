@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -86,6 +87,14 @@ std::optional<std::string> platform_create_unique_file(const std::string& prefix
         }
     } while (errno == EEXIST);
     return std::nullopt;
+}
+
+bool platform_move_file(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    // Some network file systems cannot look and move in one step.
+    return errno == EINVAL && access(to.c_str(), F_OK) != 0 &&
+           std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::optional<std::string> platform_create_private_directory() {

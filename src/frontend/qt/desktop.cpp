@@ -1,0 +1,202 @@
+#include "frontend/qt/desktop.h"
+
+#include "frontend/kbd.h"
+#include "frontend/qt/icon.h"
+#include "frontend/qt/main_window.h"
+#include "host/signals.h"
+#include "host/window.h"
+#include "services/run_mode.h"
+#include "sound/upcalls.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <array>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr int signal_check_ms = 100;
+
+// The toolkit keeps a reference to its arguments. It gets none of the user's, which are all ours.
+struct toolkit_t {
+    char name[5] = "YARL";
+    int argc = 1;
+    std::array<char*, 2> argv{name, nullptr};
+    QApplication application{argc, argv.data()};
+    std::unique_ptr<main_window_t> window;
+};
+
+// These are plain pointers because no static destructor may take the toolkit down.
+struct {
+    toolkit_t* running = nullptr;
+    toolkit_t* volatile abandoned = nullptr;
+} state;
+
+main_window_t* main_window() {
+    return state.running ? state.running->window.get() : nullptr;
+}
+
+// Without a display the toolkit explains itself at length and aborts.
+void exit_without_display(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg)
+        return;
+    std::fputs("Cannot open a display; use -console to run without one.\n", stderr);
+    std::exit(exit_status_fatal);
+}
+
+// The returned timer closes a menu or dialog once a signal has asked the program to end, so that
+// the frame can reach its end.
+std::unique_ptr<QTimer> close_on_signal(QWidget& widget) {
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, &widget, [&widget] {
+        if (platform_pending_signal())
+            widget.close();
+    });
+    timer->start(signal_check_ms);
+    return timer;
+}
+
+void pause_emulation() {
+    kbd_release_all_keys();
+    vsync_suspend_speed_eval();
+}
+
+void wait_for_menus() {
+    while (QWidget* menu = QApplication::activePopupWidget()) {
+        pause_emulation();
+        const auto timer = close_on_signal(*menu);
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+int run_message_box(QMessageBox::Icon icon, const std::string& caption, const std::string& text,
+                    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton preset) {
+    QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), buttons,
+                    desktop_dialog_parent());
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(preset);
+    return desktop_run_dialog(box);
+}
+
+void print_message(const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s %s\n", caption.c_str(), text.c_str());
+}
+
+} // namespace
+
+QWidget* desktop_dialog_parent() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    return dialog ? dialog : main_window();
+}
+
+int desktop_run_dialog(QDialog& dialog) {
+    pause_emulation();
+    const auto timer = close_on_signal(dialog);
+    return dialog.exec();
+}
+
+QString from_file_name(const std::string& name) {
+    return QFile::decodeName(name.c_str());
+}
+
+std::string to_file_name(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+void window_system_start() {
+    const QtMessageHandler previous = qInstallMessageHandler(exit_without_display);
+    state.running = std::make_unique<toolkit_t>().release();
+    qInstallMessageHandler(previous);
+
+    // The toolkit has just adopted the user's locale, in which track 18.5 may be printed as 18,5.
+    std::setlocale(LC_ALL, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(icon_create());
+}
+
+void window_system_stop() {
+    const std::unique_ptr<toolkit_t> toolkit(std::exchange(state.running, nullptr));
+}
+
+void window_system_abandon() {
+    state.abandoned = std::exchange(state.running, nullptr);
+}
+
+bool window_open(const std::string& title, int width, int height) {
+    if (!state.running || main_window())
+        return false;
+    auto window = std::make_unique<main_window_t>();
+    window->setWindowTitle(QString::fromStdString(title));
+    window->fit_around_picture({width, height});
+    window->show();
+    if (!window->internalWinId() || window->view().picture().isNull())
+        return false;
+    state.running->window = std::move(window);
+    return true;
+}
+
+void window_resize(int width, int height) {
+    if (main_window_t* window = main_window())
+        window->fit_around_picture({width, height});
+}
+
+window_surface_t window_surface() {
+    if (!main_window())
+        return {};
+    QImage& picture = main_window()->view().picture();
+    const std::span pixels(reinterpret_cast<uint32_t*>(picture.bits()),
+                           picture.sizeInBytes() / sizeof(uint32_t));
+    return {pixels, picture.width(), picture.height()};
+}
+
+void window_invalidate(const rect_t& area) {
+    if (main_window_t* window = main_window())
+        window->view().update(area.x, area.y, area.width, area.height);
+}
+
+void window_set_title(const std::string& title) {
+    if (main_window_t* window = main_window())
+        window->setWindowTitle(QString::fromStdString(title));
+}
+
+void window_show_drives(std::span<const drive_indicator_t> drives) {
+    if (main_window_t* window = main_window())
+        window->drive_bar().set_drives(drives);
+}
+
+void window_dispatch_events() {
+    main_window_t* window = main_window();
+    if (!window)
+        return;
+    QApplication::processEvents();
+    wait_for_menus();
+    // Outside an event loop of its own the toolkit never frees what it has put aside for later.
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->report_size();
+}
+
+void window_show_message(message_kind_t kind, const std::string& caption, const std::string& text) {
+    if (!state.running)
+        return print_message(caption, text);
+    const auto icon =
+        kind == message_kind_t::error ? QMessageBox::Critical : QMessageBox::Information;
+    run_message_box(icon, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+answer_t window_ask(const std::string& caption, const std::string& text, answer_t preset) {
+    if (!state.running) {
+        print_message(caption, text + " No.");
+        return answer_t::no;
+    }
+    const int button =
+        run_message_box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        preset == answer_t::yes ? QMessageBox::Yes : QMessageBox::No);
+    return button == QMessageBox::Yes ? answer_t::yes : answer_t::no;
+}

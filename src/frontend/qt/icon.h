@@ -1,0 +1,6 @@
+// The program's icon.
+#pragma once
+
+class QIcon;
+
+QIcon icon_create();
