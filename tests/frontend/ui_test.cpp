@@ -1,0 +1,48 @@
+#include "app/startup.h"
+#include "core/upcalls.h"
+#include "drive/upcalls.h"
+#include "services/upcalls.h"
+#include "support/scratch.h"
+#include "support/test_window.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+TEST(Ui, MessagesAndQuestionsReachTheUser) {
+    ui_error("Track %d", 36);
+    ui_message("%s", std::string(2000, 'x').c_str());
+    EXPECT_EQ(ui_jam_dialog("JAM at $%04X", 0x1234), UI_JAM_HARD_RESET);
+    EXPECT_FALSE(ui_extend_image_dialog());
+    EXPECT_THAT(test_window.boxes,
+                ElementsAre(test_box_t{"YARL Error!", "Track 36"},
+                            test_box_t{"YARL Information", std::string(1023, 'x')},
+                            test_box_t{"YARL question", "Extend image to 40-track format?"}));
+    test_window.answer = answer_t::yes;
+    EXPECT_TRUE(ui_extend_image_dialog());
+}
+
+TEST(Ui, TheStatusBarShowsTheEnabledDrives) {
+    const std::array colors{drive_led_color_t::red, drive_led_color_t::green};
+    ui_display_drive_track(0, 8, 18);
+    ui_display_drive_track(1, 8, 1.5);
+    ui_display_drive_led(0, 1);
+    EXPECT_THAT(test_window.drives, ElementsAre());
+
+    ui_enable_drive_status(0b11, colors);
+    EXPECT_THAT(test_window.drives, ElementsAre(drive_indicator_t{"8: Track: 18.0", led_t::red},
+                                                drive_indicator_t{"9: Track: 1.5", led_t::off}));
+    ui_enable_drive_status(0b10, colors);
+    ui_display_drive_led(1, 2);
+    EXPECT_THAT(test_window.drives, ElementsAre(drive_indicator_t{"9: Track: 1.5", led_t::green}));
+}
+
+TEST(Ui, StartUpFailsWhenTheWindowCannotBeOpened) {
+    test_window.refuse_to_open = true;
+    EXPECT_FALSE(main_startup(scratch_path("yarl"), {}));
+    EXPECT_THAT(log_text(), testing::HasSubstr("Machine initialization failed."));
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+#include "support/scratch.h"
+#include "system/desktop.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+using testing::HasSubstr;
+
+std::pair<int, int> picture_size(const desktop_t& desktop) {
+    const rect_t picture = desktop.picture();
+    return {picture.width, picture.height};
+}
+
+TEST(Window, BootsTakesKeysAndEndsWhenTheUserSaysYes) {
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program();
+    ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
+    EXPECT_EQ(picture_size(desktop), std::pair(384, 271));
+
+    // The question's default is No, and the machine runs on. Its @ is next to P.
+    desktop.press({"y"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nY")) << desktop.screen();
+    desktop.press({"alt+x"});
+    desktop.press({"Return"}, "^YARL$");
+    desktop.press({"bracketleft"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nY@")) << desktop.screen();
+
+    desktop.press({"alt+x"});
+    desktop.press({"alt+y"}, "^YARL$");
+    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+    EXPECT_THAT(read_text("yarl.log"), HasSubstr("\nExiting...\n"));
+}
+
+TEST(Window, RunsAtTheTrueSpeedUntilItIsTerminated) {
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program();
+    desktop.wait_for_window(" at 100% speed, 50 fps$");
+    yarl.send_signal(SIGTERM);
+    EXPECT_EQ(yarl.wait(), 255) << yarl.errors();
+    EXPECT_THAT(read_text("yarl.log"), HasSubstr("Received signal 15.\n\nExiting...\n"));
+}
+
+TEST(Window, DoubleSizeIsReachedThroughTheMenuAndASignalEndsAnOpenDialog) {
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program();
+    ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
+    desktop.press({"alt+o", "d"});
+    EXPECT_TRUE(eventually([&] { return picture_size(desktop) == std::pair(768, 542); }));
+    EXPECT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen();
+
+    desktop.press({"alt+8"});
+    desktop.wait_for_window("^Attach disk image$");
+    yarl.send_signal(SIGINT);
+    EXPECT_EQ(yarl.wait(), 255) << yarl.errors();
+    EXPECT_THAT(read_text("yarl.log"), HasSubstr("Received signal 2.\n\nExiting...\n"));
+}
+
+TEST(Window, OnlyConsoleModeRunsWithoutADisplay) {
+    write_text("yarl.ini", "[C64]\n");
+    child_t windowed({install_program()});
+    EXPECT_EQ(windowed.wait(), 255);
+    EXPECT_EQ(windowed.errors(), "Cannot open a display; use -console to run without one.\n");
+
+    // The growing sound file shows that the machine runs.
+    child_t console({install_program(), "-console", "-sound", "-sounddev", "fs"});
+    EXPECT_TRUE(eventually([] {
+        std::error_code missing;
+        return std::filesystem::file_size(scratch_path("yarlsnd.raw"), missing) > 0 && !missing;
+    }));
+    console.send_signal(SIGTERM);
+    EXPECT_EQ(console.wait(), 255);
+    EXPECT_THAT(read_text("yarl.log"), HasSubstr("Received signal 15."));
+    EXPECT_EQ(console.errors(), "");
+}
+
+} // namespace
