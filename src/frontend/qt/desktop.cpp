@@ -63,9 +63,11 @@ std::unique_ptr<QTimer> close_on_signal(QWidget& widget) {
     return timer;
 }
 
+// The time that now passes is neither measured nor caught up.
 void pause_emulation() {
     kbd_release_all_keys();
     vsync_suspend_speed_eval();
+    vsync_sync_reset();
 }
 
 void wait_for_menus() {
