@@ -81,7 +81,7 @@ bool fliplist_flip(int unit, bool forward) {
     if (is_empty(unit))
         return true;
     ring_t& ring = ring_of(unit);
-    std::ranges::rotate(ring, forward ? ring.begin() + 1 : ring.end() - 1);
+    std::rotate(ring.begin(), forward ? ring.begin() + 1 : ring.end() - 1, ring.end());
     return file_system_attach_disk(unit, ring.front());
 }
 

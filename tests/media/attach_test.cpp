@@ -39,7 +39,7 @@ TEST_F(Attach, FilesBeingWrittenSurviveAChangeOfDisk) {
     resources_set_value("FSDevice8Dir", scratch_dir());
     drive.open(2, "HOST,S,W");
     drive.write(2, "ZERO");
-    insert(make_disk("a.d64"));
+    insert(make_disk("a.g64", {}, DISK_IMAGE_TYPE_G64));
     EXPECT_EQ(read_text("HOST.S00").substr(26), "ZERO");
 
     drive.open(2, "LOG,S,W");

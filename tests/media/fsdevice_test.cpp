@@ -49,8 +49,8 @@ protected:
 
 TEST(P00, HostNamesAreShortenedStepByStep) {
     const std::pair<const char*, const char*> cases[] = {
-        {"MY GAME", "MY_GAME"},       {"a-b/c.1", "A_BC1"},        {"A B C D E", "A_B_C_DE"},
-        {"MY-GAME-DISK", "MYGAMDSK"}, {"LONGNAMEX", "LONGNAMX"},   {"ABCDFGHJK12", "BCDFGH12"},
+        {"MY GAME", "MY_GAME"},       {"a-b/c.1", "A_BC1"},      {"A B C D E", "A_B_C_DE"},
+        {"MY-GAME-DISK", "MYGAMDSK"}, {"LONGNAMEX", "LONGNAMX"}, {"ABCDFGHJK12", "BCDFGH12"},
         {"1234567890A", "12345678"},  {"..\xc1/", "_"}};
     for (const auto& [name, base] : cases)
         EXPECT_EQ(p00_base_name(name), base);
@@ -129,19 +129,18 @@ TEST_F(FsDevice, TheListingIsALinkedBasicProgram) {
     put("d/abc.prg", std::string(1000, 'x'));
     put("d/huge file with a long name", "");
     fs::resize_file(root + "/d/huge file with a long name", 20'000'000);
-    EXPECT_THAT(p00.list("$:D"), ElementsAre("0 \x12\"D               \"      ",
-                                             "0    \".\"                DIR  ",
-                                             "0    \"..\"               DIR  ",
-                                             "1    \"ALPHA\"            SEQ  ",
-                                             "4    \"ABC.PRG\"          PRG  ",
-                                             "65535 \"HUGE FILE WITH A LONG NAME\"PRG"));
+    EXPECT_THAT(p00.list("$:D"),
+                ElementsAre("0 \x12\"D               \"      ", "0    \".\"                DIR  ",
+                            "0    \"..\"               DIR  ", "1    \"ALPHA\"            SEQ  ",
+                            "4    \"ABC.PRG\"          PRG  ",
+                            "65535 \"HUGE FILE WITH A LONG NAME\"PRG"));
     const std::string program = p00.load("$:D/ALPHA*").value_or("");
     ASSERT_EQ(program.size(), 2 + 30 + 32 + 2);
     EXPECT_EQ(program.substr(0, 4) + program.substr(32, 2) + program.substr(64),
               "\1\4\x1f\4\x3f\4\0\0"s);
 
-    const std::pair<const char*, size_t> patterns[] = {
-        {"A*", 2}, {"*.PRG", 1}, {"A?C.PRG", 1}, {"ALPHA?", 0}, {"*Q", 0}, {"A*A", 1}};
+    const std::pair<const char*, size_t> patterns[] = {{"A*", 2},     {"*.PRG", 1}, {"A?C.PRG", 1},
+                                                       {"ALPHA?", 0}, {"*Q", 0},    {"A*A", 1}};
     for (const auto& [pattern, files] : patterns)
         EXPECT_EQ(p00.list("$:D/"s + pattern).size(), files + 1) << pattern;
     EXPECT_FALSE(p00.load("$:NONE"));
@@ -159,13 +158,35 @@ TEST_F(FsDevice, CommandsWorkOnTheHost) {
     put("two.s00", container("TWO", "2"));
     put("second.s00", container("TAKEN", ""));
     const std::pair<std::string, int> steps[] = {
-        {"MD:SUB\r\r", 0}, {"MD:SUB", 63},     {"MD:NO/SUB", 62},  {"CD:NONE", 62},
-        {"CD:OLD", 62},    {" CD:SUB", 0},     {"MD:INNER", 0},    {"CD:..", 0},
-        {"RD:SUB", 80},    {"RD:KEEP", 80},    {"RD:SUB/INNER", 0}, {"S:SUB", 62},
-        {"S:LOCKED", 81},  {"SCRATCH0:O?E", 1}, {"S:ONE", 62},      {"R:KEEP=NONE", 62},
-        {"R:NEW=OLD", 0},  {"R:\xce" "EW=NEW", 0}, {"R:SECOND=TWO", 0}, {"R:NEW", 30},
-        {"R:=KEEP", 30},   {"S", 30},          {"CD:", 30},        {"X:Y", 30},
-        {"S:" + std::string(1021, 'X'), 62},   {"S:TAKEN*" + std::string(1016, 'X'), 32},
+        {"MD:SUB\r\r", 0},
+        {"MD:SUB", 63},
+        {"MD:NO/SUB", 62},
+        {"CD:NONE", 62},
+        {"CD:OLD", 62},
+        {" CD:SUB", 0},
+        {"MD:INNER", 0},
+        {"CD:..", 0},
+        {"RD:SUB", 80},
+        {"RD:KEEP", 80},
+        {"RD:SUB/INNER", 0},
+        {"S:SUB", 62},
+        {"S:LOCKED", 81},
+        {"R:LOCKED=OLD", 81},
+        {"SCRATCH0:O?E", 1},
+        {"S:ONE", 62},
+        {"R:KEEP=NONE", 62},
+        {"R:NEW=OLD", 0},
+        {"R:\xce"
+         "EW=NEW",
+         0},
+        {"R:SECOND=TWO", 0},
+        {"R:NEW", 30},
+        {"R:=KEEP", 30},
+        {"S", 30},
+        {"CD:", 30},
+        {"X:Y", 30},
+        {"S:" + std::string(1021, 'X'), 62},
+        {"S:TAKEN*" + std::string(1016, 'X'), 32},
     };
     for (const auto& [line, code] : steps)
         EXPECT_EQ(p00.run(line), code) << line;

@@ -67,8 +67,8 @@ TEST(Gcr, ASectorIsFoundWhereverTheTrackEnds) {
     for (const int cut : {1, 3, 7, 12, 20, 26, 29, 200, 353}) {
         bytes_t track = track_with(patterned_sector(1));
         bytes_t expected = track_with(patterned_sector(2));
-        std::ranges::rotate(track, track.begin() + cut);
-        std::ranges::rotate(expected, expected.begin() + cut);
+        std::rotate(track.begin(), track.begin() + cut, track.end());
+        std::rotate(expected.begin(), expected.begin() + cut, expected.end());
 
         sector_t data;
         ASSERT_TRUE(gcr_read_sector(track, data, 18, 0)) << cut;

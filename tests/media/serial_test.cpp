@@ -35,8 +35,7 @@ protected:
         serial_init();
         serial_attach_device(
             unit,
-            {deliver,
-             [](int, uint8_t byte, int channel) { return note({char(byte)}, channel); },
+            {deliver, [](int, uint8_t byte, int channel) { return note({char(byte)}, channel); },
              [](int, std::string_view name, int channel) {
                  return note("open " + std::string(name), channel);
              },
@@ -94,6 +93,9 @@ TEST_F(SerialBus, OtherUnitsAreNotPresent) {
         EXPECT_EQ(lo(parallel_send_byte('X')), 0x83) << other;
         EXPECT_THAT(taken(), IsEmpty()) << other;
     }
+    EXPECT_FALSE(serial_attach_device(16, {}));
+    EXPECT_TRUE(serial_remove_device(unit));
+    EXPECT_EQ(device.close(2), 0x80);
 }
 
 TEST_F(SerialBus, OnTheIeeeBusAByteStaysOnOfferUntilItIsAccepted) {

@@ -2,6 +2,7 @@
 
 #include "disk_unit.h"
 #include "media/vdrive/bam.h"
+#include "media/vdrive/dir.h"
 #include "services/resources.h"
 
 namespace {
@@ -32,18 +33,24 @@ TEST_F(Vdrive, FormattingWritesEachModelsHeaderAndBam) {
         {DISK_IMAGE_TYPE_D64, 18, 0, 0, "\x12\x01\x41\x00\x15\xff\xff\x1f"s},
         {DISK_IMAGE_TYPE_D64, 18, 0, 72, "\x11\xfc\xff\x07"},
         {DISK_IMAGE_TYPE_D64, 18, 0, 140, "\x11\xff\xff\x01TEST DISK\xa0"},
-        {DISK_IMAGE_TYPE_D64, 18, 0, 161, "\xa0ID\xa0" "2A\xa0\xa0\xa0\xa0\x00"s},
+        {DISK_IMAGE_TYPE_D64, 18, 0, 161,
+         "\xa0ID\xa0"
+         "2A\xa0\xa0\xa0\xa0\x00"s},
         {DISK_IMAGE_TYPE_D64, 18, 1, 0, "\x00\xff\x00"s},
         {DISK_IMAGE_TYPE_D71, 18, 0, 2, "\x41\x80"},
         {DISK_IMAGE_TYPE_D71, 18, 0, 237, "\x15\x12\x13"},
         {DISK_IMAGE_TYPE_D71, 53, 0, 48, "\xff\xff\x1f\xfe\xff\x07"},
         {DISK_IMAGE_TYPE_D81, 40, 0, 0, "\x28\x03\x44\x00TEST"s},
-        {DISK_IMAGE_TYPE_D81, 40, 0, 22, "ID\xa0" "3D\xa0\xa0\x00"s},
+        {DISK_IMAGE_TYPE_D81, 40, 0, 22,
+         "ID\xa0"
+         "3D\xa0\xa0\x00"s},
         {DISK_IMAGE_TYPE_D81, 40, 1, 0, "\x28\x02\x44\xbbID\xc0\x00"s},
         {DISK_IMAGE_TYPE_D81, 40, 1, 250, "\x24\xf0\xff\xff\xff\xff"},
         {DISK_IMAGE_TYPE_D81, 40, 2, 0, "\x00\xff\x44\xbbID\xc0"s},
         {DISK_IMAGE_TYPE_D80, 39, 0, 0, "\x26\x00\x43\x00\x00\x00TEST"s},
-        {DISK_IMAGE_TYPE_D80, 39, 0, 24, "ID\xa0" "2C\xa0\xa0\xa0\xa0\x00"s},
+        {DISK_IMAGE_TYPE_D80, 39, 0, 24,
+         "ID\xa0"
+         "2C\xa0\xa0\xa0\xa0\x00"s},
         {DISK_IMAGE_TYPE_D80, 38, 0, 0, "\x26\x03\x43\x00\x01\x33\x1d\xff\xff\xff\x1f"s},
         {DISK_IMAGE_TYPE_D80, 38, 0, 191, "\x1b\xf6\xff\xff\x1f\x1b\xfc"},
         {DISK_IMAGE_TYPE_D80, 38, 3, 0, "\x27\x01\x43\x00\x33\x4f"s},
@@ -70,8 +77,9 @@ TEST_F(Vdrive, AFileIsAChainOfBlocksWithAnEntry) {
     EXPECT_THAT(stored(17, 1, 0, 2), ElementsAre(0, 255));
     EXPECT_EQ(stored(17, 2, 0, 256), bytes_of("\x11\x03" + data.substr(0, block_size)));
     EXPECT_THAT(stored(17, 3, 0, 3), ElementsAre(0, 2, u8(data.back())));
-    EXPECT_EQ(stored(18, 1, 64, 32),
-              bytes_of("\0\0\x83\x11\x02" "A NAME OF OVER 1"s + std::string(9, 0) + "\2\0"s));
+    EXPECT_EQ(stored(18, 1, 64, 32), bytes_of("\0\0\x83\x11\x02"
+                                              "A NAME OF OVER 1"s +
+                                              std::string(9, 0) + "\2\0"s));
     EXPECT_THAT(stored(18, 0, 4 * 17, 2), ElementsAre(17, 0xf0));
 
     EXPECT_EQ(drive.load("EMPTY"), "\xc7");
@@ -80,7 +88,8 @@ TEST_F(Vdrive, AFileIsAChainOfBlocksWithAnEntry) {
 }
 
 TEST_F(Vdrive, FilesGrowAwayFromTheDirectory) {
-    insert(make_disk("a.d64", {{"LOW", bytes_t(21 * block_size)}, {"HIGH", bytes_t(400 * block_size)}}));
+    insert(make_disk("a.d64",
+                     {{"LOW", bytes_t(21 * block_size)}, {"HIGH", bytes_t(400 * block_size)}}));
     EXPECT_THAT(stored(18, 1, 32 + 3, 2), ElementsAre(19, 0));
     EXPECT_THAT(stored(19, 18, 0, 2), ElementsAre(20, 0));
     EXPECT_THAT(stored(35, 16, 0, 2), ElementsAre(16, 0));
@@ -130,8 +139,8 @@ TEST_F(Vdrive, TheListingIsABasicProgram) {
                                "\1\1\x64\0 \"TWO\",8            PRG    \0"
                                "\1\1\x29\2BLOCKS FREE.             \0\0\0"s);
 
-    const std::pair<const char*, size_t> patterns[] = {
-        {"$0", 3}, {"$:*,S", 1}, {"$0:O*", 1}, {"$:?N?", 1}, {"$:ON", 0}, {"$:TWO", 1}};
+    const std::pair<const char*, size_t> patterns[] = {{"$0", 3},    {"$:*,S", 1}, {"$0:O*", 1},
+                                                       {"$:?N?", 1}, {"$:ON", 0},  {"$:TWO", 1}};
     for (const auto& [pattern, files] : patterns)
         EXPECT_EQ(drive.list(pattern).size(), files + 2) << pattern;
 
@@ -175,8 +184,8 @@ TEST_F(Vdrive, AnEmptyDriveIsNotReady) {
     EXPECT_FALSE(drive.load("$"));
     EXPECT_EQ(drive.status(), "74,DRIVE NOT READY,18,00");
     EXPECT_EQ(drive.open(2, "#"), serial_ok);
-    for (const char* line :
-         {"U1 2 0 18 0", "U2 2 0 18 0", "B-A 0 1 0", "B-F 0 1 0", "C:A=B", "R:A=B", "S:A", "N:A", "V"})
+    for (const char* line : {"U1 2 0 18 0", "U2 2 0 18 0", "B-A 0 1 0", "B-F 0 1 0", "C:A=B",
+                             "R:A=B", "S:A", "N:A", "V"})
         EXPECT_EQ(drive.run(line), 74) << line;
 }
 
@@ -226,7 +235,8 @@ TEST_F(Vdrive, BrokenFileChainsEndTheFile) {
         {{38, 0}, "66,ILLEGAL TRACK OR SECTOR,38,00", "66,ILLEGAL TRACK OR SECTOR,38,00"},
     };
     for (const auto& [link, reading, validating] : cases) {
-        insert(make_disk(std::to_string(link[0] + link[1]), {{"BAD", bytes_of(data)}, {"OPEN", {1}}}));
+        insert(
+            make_disk(std::to_string(link[0] + link[1]), {{"BAD", bytes_of(data)}, {"OPEN", {1}}}));
         patch(17, 1, 0, link);
         patch(18, 1, 32 + 2, {0x02});
         const bytes_t before = read_file(path);
@@ -306,6 +316,13 @@ TEST_F(Vdrive, TheTrueDriveSeesAndSetsTheDiskId) {
     EXPECT_EQ(vdrive_bam_get_disk_id(8), (disk_id_t{'I', 'D'}));
     EXPECT_FALSE(vdrive_bam_get_disk_id(12));
     EXPECT_FALSE(vdrive_bam_reread_bam(9));
+}
+
+TEST(VdriveDir, HostWildcardsTryEveryLength) {
+    for (const char* pattern : {"*", "*B?", "A*\\*", "AB?B**"})
+        EXPECT_TRUE(vdrive_dir_match_wildcards("ABAB*", pattern)) << pattern;
+    for (const char* pattern : {"", "*B", "A\\*", "ABAB\\?", "ABAB??"})
+        EXPECT_FALSE(vdrive_dir_match_wildcards("ABAB*", pattern)) << pattern;
 }
 
 } // namespace

@@ -23,6 +23,7 @@ constexpr uint8_t secondary_close = 0xe0;
 constexpr uint8_t secondary_open = 0xf0;
 constexpr uint8_t channel_bits = 0x0f;
 
+constexpr int last_device_unit = 15;
 constexpr int last_channel = serial_channel_count - 1;
 constexpr size_t max_name_length = 255;
 
@@ -94,6 +95,10 @@ struct addressed_t {
     int write(uint8_t byte) const { return slot.device.write(unit, byte, number); }
     void flush() const { slot.device.flush(unit, number); }
 };
+
+bool can_hold_device(int unit) {
+    return unit >= 0 && unit <= last_device_unit;
+}
 
 int secondary_command() {
     return state.secondary_byte & ~channel_bits;
@@ -212,8 +217,21 @@ void serial_init() {
     state.slots.fill({});
 }
 
-void serial_attach_device(int unit, const serial_device_t& device) {
-    state.slots[unit] = {true, device};
+bool serial_attach_device(int unit, const serial_device_t& device) {
+    if (can_hold_device(unit))
+        state.slots[unit] = {true, device};
+    return can_hold_device(unit);
+}
+
+bool serial_remove_device(int unit) {
+    if (!can_hold_device(unit)) {
+        log_error(state.log, "Illegal device number %d.", unit);
+        return false;
+    }
+    if (!state.slots[unit].in_use)
+        log_error(state.log, "Attempting to remove empty device #%d.", unit);
+    state.slots[unit] = {};
+    return true;
 }
 
 void serial_reset() {
@@ -227,7 +245,7 @@ void serial_reset() {
 }
 
 void serial_drop_read_ahead(int unit, int channel) {
-    if (unit < std::ssize(state.slots))
+    if (can_hold_device(unit))
         state.slots[unit].channels[channel].drop_read_ahead();
 }
 

@@ -39,7 +39,10 @@ struct serial_device_t {
 void serial_init();
 
 /// Puts a device on a unit from 0 to 15, with all channels closed, in place of what was there.
-void serial_attach_device(int unit, const serial_device_t& device);
+bool serial_attach_device(int unit, const serial_device_t& device);
+
+/// Takes a unit's device off the bus, without closing its channels. It fails for any other number.
+bool serial_remove_device(int unit);
 
 /// Closes every open channel of every device.
 void serial_reset();

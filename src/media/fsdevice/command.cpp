@@ -47,14 +47,18 @@ dos_code_t on_directory(fs_drive_t& drive, std::string_view name) {
     return place ? action(drive.dir, *place) : dos_permission_denied;
 }
 
+/// The host would let a write-protected file go, but that is how a user locks one.
+bool is_locked(const fs::path& path) {
+    std::error_code ignored;
+    return (fs::status(path, ignored).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 dos_code_t remove_file(const fs::path& path) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::is_regular_file(status))
+    if (!host_path_is_file(path))
         return dos_file_not_found;
-    // The host would let a write-protected file go, but that is how a user locks one.
-    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none)
+    if (is_locked(path))
         return dos_permission_denied;
+    std::error_code error;
     return fs::remove(path, error) ? dos_files_scratched
                                    : host_error_code(error.value(), dos_file_not_found);
 }
@@ -95,6 +99,8 @@ dos_code_t rename_host_file(const host_dir_t& dir, const std::string& old_name,
     const auto from = host_dir_locate(dir, old_name);
     auto to = host_dir_locate(dir, new_name);
     if (!from || !to || from->empty() || to->empty())
+        return dos_permission_denied;
+    if (to != from && is_locked(host_dir_path(dir, *to)))
         return dos_permission_denied;
     // A name that differs only in case has found the old file again.
     const fs::path spelling = fs::path(new_name).filename();

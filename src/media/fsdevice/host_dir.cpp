@@ -60,7 +60,8 @@ bool fsdevice_compare_file_name(std::string_view name, std::string_view pattern)
 
 template <typename predicate_t>
 std::optional<host_entry_t> find_entry(const host_dir_t& dir, predicate_t is_wanted) {
-    if (const auto entries = host_dir_scan(dir, dir.current))
+    const auto here = host_dir_locate(dir, ".");
+    if (const auto entries = here ? host_dir_scan(dir, *here) : std::nullopt)
         if (const auto found = std::ranges::find_if(*entries, is_wanted); found != entries->end())
             return *found;
     return std::nullopt;
@@ -138,14 +139,16 @@ std::optional<host_entry_t> fsdevice_find_plain_file(const host_dir_t& dir,
 }
 
 std::vector<fs::path> host_dir_free_p00_paths(const host_dir_t& dir, const container_t& container) {
-    const fs::path directory = host_dir_path(dir, dir.current);
-    const std::vector<std::string> taken = names_in(directory);
+    const auto directory = host_dir_resolve(dir, ".");
+    if (!directory)
+        return {};
+    const std::vector<std::string> taken = names_in(*directory);
     const std::string base = p00_base_name(container.name);
     std::vector<fs::path> paths;
     for (int number = 0; number < p00_numbers; ++number) {
         const std::string name = base + p00_extension(container.type, number);
         if (!find_ignoring_case(taken, name))
-            paths.push_back(directory / name);
+            paths.push_back(*directory / name);
     }
     return paths;
 }

@@ -104,3 +104,17 @@ bool vdrive_dir_remove_slot(vdrive_t& vdrive, vdrive_slot_t slot) {
     vdrive_bam_free_chain(vdrive, slot.entry.first_side_sector());
     return vdrive_bam_write_bam(vdrive);
 }
+
+bool vdrive_dir_match_wildcards(std::string_view name, std::string_view pattern) {
+    for (; !pattern.empty(); pattern.remove_prefix(1), name.remove_prefix(1)) {
+        if (pattern[0] == '*')
+            return vdrive_dir_match_wildcards(name, pattern.substr(1)) ||
+                   (!name.empty() && vdrive_dir_match_wildcards(name.substr(1), pattern));
+        const bool any = pattern[0] == '?';
+        if (pattern[0] == '\\' && pattern.size() > 1)
+            pattern.remove_prefix(1);
+        if (name.empty() || (!any && pattern[0] != name[0]))
+            return false;
+    }
+    return name.empty();
+}

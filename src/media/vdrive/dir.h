@@ -41,3 +41,7 @@ bool vdrive_dir_remove_slot(vdrive_t& vdrive, vdrive_slot_t slot);
 std::optional<std::string> vdrive_dir_create_directory(const vdrive_t& vdrive,
                                                        std::string_view pattern,
                                                        std::optional<file_type_t> type);
+
+/// Matches a name by the host's rules rather than the DOS's: "?" is any one character, "*" is any
+/// run of them, and a backslash makes the next character stand for itself.
+bool vdrive_dir_match_wildcards(std::string_view name, std::string_view pattern);
