@@ -65,6 +65,8 @@ void detach_disk_image(int unit) {
     file_system_t& fs = file_system(unit);
     if (!fs.image)
         return;
+    // Open files come first, as a G64 can be written only while the true drive holds it.
+    vdrive_close_all_channels(fs.vdrive);
     wd1770_detach_image(*fs.image, unit);
     fdc_detach_image(*fs.image, unit);
     drive_detach_image(*fs.image, unit);

@@ -1,6 +1,7 @@
 // The bus protocol, seen from a device that notes what it is asked to do.
 
 #include "bus_unit.h"
+#include "drive/unit.h"
 
 #include <gmock/gmock.h>
 
@@ -29,18 +30,20 @@ int deliver(int, uint8_t& byte, int) {
     return serial_ok;
 }
 
+constexpr serial_device_t noting_device = {
+    .read = deliver,
+    .write = [](int, uint8_t byte, int channel) { return note({char(byte)}, channel); },
+    .open = [](int, std::string_view name,
+               int channel) { return note("open " + std::string(name), channel); },
+    .close = [](int, int channel) { return note("close", channel); },
+    .flush = [](int, int channel) { note("flush", channel); },
+};
+
 class SerialBus : public testing::Test {
 protected:
     void SetUp() override {
         serial_init();
-        serial_attach_device(
-            unit,
-            {deliver, [](int, uint8_t byte, int channel) { return note({char(byte)}, channel); },
-             [](int, std::string_view name, int channel) {
-                 return note("open " + std::string(name), channel);
-             },
-             [](int, int channel) { return note("close", channel); },
-             [](int, int channel) { note("flush", channel); }});
+        serial_attach_device(unit, noting_device);
     }
 
     static std::vector<std::string> taken() { return std::exchange(calls, {}); }
@@ -125,6 +128,17 @@ TEST_F(SerialBus, OnTheIeeeBusAByteStaysOnOfferUntilItIsAccepted) {
 
     EXPECT_EQ(parallel_attention(0x5f), 0);
     EXPECT_EQ(parallel_send_byte('X'), 0x83);
+}
+
+TEST_F(SerialBus, OnTheIeeeBusATrueDriveAnswersForItself) {
+    serial_attach_device(9, noting_device);
+    drive[1].enable = true;
+    parallel_attention(0x49);
+    uint8_t byte = 0;
+    EXPECT_EQ(parallel_attention(0x6f), 0x4983);
+    EXPECT_EQ(parallel_send_byte('I'), 0x83);
+    EXPECT_EQ(parallel_receive_byte(byte, true), 0x83);
+    EXPECT_THAT(taken(), IsEmpty());
 }
 
 } // namespace

@@ -63,7 +63,7 @@ bool read_failed() {
 }
 
 /// A track that the file does not have, which is offset 0, is one endless sync.
-bool disk_image_read_gcr_track(FILE* file, uint32_t offset, gcr_track_t& data, uint32_t& size) {
+bool read_record(FILE* file, uint32_t offset, gcr_track_t& data, uint32_t& size) {
     data.fill(0xff);
     size = gcr_zone_track_size[0];
     if (offset == 0)
@@ -79,6 +79,13 @@ bool disk_image_read_gcr_track(FILE* file, uint32_t offset, gcr_track_t& data, u
     }
     size = length;
     return util_file_read(file, std::span(data).first(size)) || read_failed();
+}
+
+bool disk_image_read_gcr_track(const disk_image_t& image, int track, gcr_track_t& data,
+                               uint32_t& size) {
+    const auto tables = read_tables(image);
+    return tables ? read_record(image.file.get(), tables->offset(track), data, size)
+                  : read_failed();
 }
 
 bool read_speed_zones(FILE* file, uint32_t speed, uint32_t track_size, gcr_track_t& zones) {
@@ -170,14 +177,9 @@ bool g64_read_sector(const disk_image_t& image, sector_t& data, int track, int s
     }
     gcr_track_t from_file;
     uint32_t size = 0;
-    if (!image.gcr) {
-        const auto tables = read_tables(image);
-        if (!(tables ? disk_image_read_gcr_track(image.file.get(), tables->offset(track), from_file,
-                                                 size)
-                     : read_failed())) {
-            log_error(disk_image_log, "Cannot read track %i from GCR image.", track);
-            return false;
-        }
+    if (!image.gcr && !disk_image_read_gcr_track(image, track, from_file, size)) {
+        log_error(disk_image_log, "Cannot read track %i from GCR image.", track);
+        return false;
     }
     const auto gcr = image.gcr ? track_of(*image.gcr, track) : std::span(from_file).first(size);
     if (gcr_read_sector(gcr, data, track, sector))
@@ -233,7 +235,7 @@ bool disk_image_read_gcr_image(disk_image_t& image) {
         const int entry = track - 1;
         const uint32_t offset = track <= image.tracks ? tables->offset(track) : 0;
         const uint32_t speed = offset != 0 ? tables->speed(track) : 0;
-        if (!disk_image_read_gcr_track(file, offset, gcr.data[entry], gcr.track_size[entry]) ||
+        if (!read_record(file, offset, gcr.data[entry], gcr.track_size[entry]) ||
             !read_speed_zones(file, speed, gcr.track_size[entry], gcr.speed_zone[entry]))
             return false;
     }
