@@ -24,7 +24,7 @@ std::string stops(const std::vector<std::string>& lines) {
     const std::string banner = "** Monitor\n(C:$";
     std::string addresses;
     for (size_t at = screen.find(banner); (at = screen.find(banner, at + 1)) != std::string::npos;)
-        addresses += (addresses.empty() ? "" : " ") + screen.substr(at + banner.size(), 4);
+        addresses.append(addresses.empty() ? "" : " ").append(screen, at + banner.size(), 4);
     return addresses;
 }
 
