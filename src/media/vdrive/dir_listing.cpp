@@ -29,7 +29,8 @@ std::string header_line(const vdrive_t& vdrive) {
 
 std::string file_line(const dir_entry_t& entry) {
     // The quote takes the place of the first padding byte, so what follows that still shows.
-    std::string name = entry.padded_name() + name_padding;
+    std::string name = entry.padded_name();
+    name += name_padding;
     name[name.find(name_padding)] = '"';
 
     const int blocks = entry.block_count();
