@@ -82,7 +82,8 @@ places: .byte 30,50, 60,72, 90,94, 120,116, 150,138, 180,160, 210,182, 240,204)"
 const workload_t text("Video/TextScreen", [] { show_text({}); });
 const workload_t uncached_text("Video/TextScreenWithoutCache", [] { show_text({"+vcache"}); });
 const workload_t demo("Video/BitmapSpritesAndSplits", [] { show_demo({}); });
-const workload_t doubled_demo("Video/BitmapSpritesAndSplitsDoubled",
-                              [] { show_demo({"-dsize", "-dscan"}); });
+const workload_t doubled_demo("Video/BitmapSpritesAndSplitsDoubled", [] {
+    show_demo({"-dsize", "-dscan"});
+});
 
 } // namespace

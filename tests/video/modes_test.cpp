@@ -1,6 +1,8 @@
 // The video modes and the display window, against pixels worked out by hand.
 #include "beam.h"
 
+#include "machine/cartridge/cartridge.h"
+#include "machine/cartridge/expansion_port.h"
 #include "machine/rom.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,22 @@ TEST(VicModes, OnlyCharactersOfBanksZeroAndTwoComeFromTheCharacterRom) {
     poke({{0xdd00, 3}, {0xd018, 0x10}, {0xd011, 0x3b}, {0x0700, 0x21}});
     finish_frame();
     EXPECT_EQ(pixels(51 + 0x300 / 40 * 8, 32 + 0x300 % 40 * 8, 8), "11112222");
+}
+
+TEST(VicModes, InUltimaxModeCharactersAndSpritesComeFromTheCartridge) {
+    bytes_t image(0x4000);
+    image[0x3800] = 0xcc; // Character 0 of a set at $3800.
+    image[0x3040] = 0xf0; // The first byte of sprite block $C1.
+    start_picture();
+    ASSERT_TRUE(cartridge_attach_image(CARTRIDGE_GENERIC_16KB, write_file("cartridge", image)));
+    cartridge_init_config();
+    mem_exrom = false;
+    mem_update_config();
+
+    show_sprite(0, 32, 50, 2);
+    poke({{0x07f8, 0xc1}, {0xd800, 1}, {0xd801, 6}, {0xd018, 0x1e}});
+    finish_frame();
+    EXPECT_EQ(pixels(51, 32, 16), "1166116622226666");
 }
 
 } // namespace

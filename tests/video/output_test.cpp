@@ -106,6 +106,14 @@ TEST(VicOutput, ConsoleModeHasNeitherWindowNorPicture) {
     EXPECT_EQ(log_text().find("palette"), std::string::npos);
 }
 
+TEST(VicOutput, ThePsidPlayerHasABlackWindow) {
+    test_machine_start({"-psid"});
+    poke(0xd020, 1);
+    finish_frame();
+    ASSERT_TRUE(test_window.is_open);
+    EXPECT_EQ(test_window.pixels, std::vector(384 * 271, window_black));
+}
+
 /// What a program could see of a frame, and what the user does.
 struct frame_t {
     std::vector<uint8_t> picture;
@@ -120,7 +128,7 @@ std::vector<frame_t> random_frames(unsigned seed) {
     std::mt19937 random(seed);
     const auto below = [&](int limit) { return static_cast<int>(random() % limit); };
     const auto random_address = [&] {
-        const int choices[] = {0xd000 + below(0x2f), 0xd000 + below(0x2f), 0xd011, 0xd016,
+        const int choices[] = {0xd000 + below(0x2f),   0xd000 + below(0x2f),  0xd011, 0xd016,
                                0x0400 + below(0x3c00), 0xd800 + below(0x400), 0x3fff, 0xdd00};
         return choices[below(std::size(choices))];
     };

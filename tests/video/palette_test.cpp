@@ -18,8 +18,9 @@ TEST(Palette, FilesAreWrittenAndReadBack) {
     ASSERT_TRUE(palette_set_entry(palette, 1, 0xff, 0x80, 0x01, 0x0f));
     EXPECT_FALSE(palette_set_entry(palette, 2, 0, 0, 0, 0));
     ASSERT_TRUE(palette_save(scratch_path("two.ypl"), palette));
-    EXPECT_EQ(read_text("two.ypl"), "#\n# YARL Palette file\n#\n# Syntax:\n# Red Green Blue Dither\n#\n\n"
-                                    "# Night\n00 00 00 0\n\n# Day\nFF 80 01 F\n\n");
+    EXPECT_EQ(read_text("two.ypl"),
+              "#\n# YARL Palette file\n#\n# Syntax:\n# Red Green Blue Dither\n#\n\n"
+              "# Night\n00 00 00 0\n\n# Day\nFF 80 01 F\n\n");
 
     palette_t loaded = palette_create(names);
     EXPECT_TRUE(palette_load(scratch_path("two"), loaded));
@@ -32,14 +33,10 @@ TEST(Palette, AFaultyFileIsReportedAndChangesNothing) {
         const char* second_entry;
         const char* message;
     } cases[] = {
-        {"1 2 3", ", 4: number expected."},
-        {"1 2 x 4", ", 4: number expected."},
-        {"100 2 3 4", ", 4: invalid value."},
-        {"1 2 3 10", ", 4: invalid value."},
-        {"1 -2 3 4", ", 4: invalid value."},
-        {"1 2 3 4 5", ", 4: garbage at end of line."},
-        {"1 2 3 4\n1 2 3 4", ": too many entries."},
-        {"", ": too few entries."},
+        {"1 2 3", ", 4: number expected."},          {"1 2 x 4", ", 4: number expected."},
+        {"100 2 3 4", ", 4: invalid value."},        {"1 2 3 10", ", 4: invalid value."},
+        {"1 -2 3 4", ", 4: invalid value."},         {"1 2 3 4 5", ", 4: garbage at end of line."},
+        {"1 2 3 4\n1 2 3 4", ": too many entries."}, {"", ": too few entries."},
     };
     capture_log();
     const char* const names[] = {"Night", "Day"};

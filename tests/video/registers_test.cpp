@@ -1,7 +1,5 @@
 #include "beam.h"
 
-#include "services/resources.h"
-
 #include <gtest/gtest.h>
 
 namespace {

@@ -133,7 +133,8 @@ TEST(VicSnapshot, OverlongValuesAreCutAndAStraySpriteFetchIsDropped) {
     move_beam_to(101, 30);
     snapshot_t snapshot = save();
     const std::span<uint8_t> data = fields(snapshot);
-    for (const size_t offset : {cbuf, color_ram + 400, regs + 0x20, regs + 0x27, vc + 1, vcbase + 1})
+    for (const size_t offset :
+         {cbuf, color_ram + 400, regs + 0x20, regs + 0x27, vc + 1, vcbase + 1})
         data[offset] |= 0xf0;
     data[sprites] |= 0xc0;
     data[fetch_state] = 2;

@@ -161,7 +161,7 @@ TEST_F(VicCollisionIrq, CanBeSwitchedOffForEitherKind) {
 }
 
 TEST_F(VicCollisionIrq, DoesNotComeInASkippedFrame) {
-    // These sprites still overlap in the last line of the frame that is drawn.
+    // The sprites begin in line 307, and still overlap in the last line of the drawn frame.
     poke({{0xd001, 50}, {0xd003, 50}});
     resources_set_value("RefreshRate", 5);
     finish_frame();

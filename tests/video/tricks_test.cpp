@@ -142,7 +142,8 @@ TEST(VicTricks, SuppressedBadLinesPushTheRowsDown) {
 TEST(VicTricks, DisplayEnableCountsOnlyInLine48) {
     start_picture();
     color_rows();
-    for (const auto& [line, expected] : {std::pair{48, "E*32 1*320 E*32"}, {49, "E*32 6*320 E*32"}}) {
+    for (const auto& [line, expected] :
+         {std::pair{48, "E*32 1*320 E*32"}, {49, "E*32 6*320 E*32"}}) {
         poke(0xd011, 0x0b);
         poke_at(line, 40, 0xd011, 0x1b);
         finish_frame();
@@ -156,9 +157,9 @@ TEST(VicTricks, AForcedBadLineFetchesWhatIsLeftOfTheRow) {
         int cycle;
         const char* expected;
     } cases[] = {
-        {11, "E*32 7*320 E*32"},           {13, "E*32 5*16 7*304 E*32"},
-        {14, "E*32 5*24 7*296 E*32"},      {30, "E*32 1*128 5*24 7*168 E*32"},
-        {52, "E*32 1*304 5*16 E*32"},      {54, "E*32 1*320 E*32"},
+        {11, "E*32 7*320 E*32"},      {13, "E*32 5*16 7*304 E*32"},
+        {14, "E*32 5*24 7*296 E*32"}, {30, "E*32 1*128 5*24 7*168 E*32"},
+        {52, "E*32 1*304 5*16 E*32"}, {54, "E*32 1*320 E*32"},
     };
     start_picture();
     color_rows();
@@ -179,7 +180,7 @@ TEST(VicTricks, AForcedBadLineFetchesWhatIsLeftOfTheRow) {
 TEST(VicTricks, ABadLineForcedInIdleStateShiftsTheWholeScreen) {
     start_picture();
     poke({{0x0400 + 80, 1}, {0xd800 + 80, 1}, {0x2008, 0xff}, {0xd011, 0x1f}});
-    // The short row takes 24 cells, so that cell 80 lands in column 16 of the next row but one.
+    // The short row takes 24 cells, and the next one 40, so that cell 80 lands in column 16.
     poke_at(50, 30, 0xd011, 0x1a);
     poke_at(51, 60, 0xd011, 0x1b);
     finish_frame();

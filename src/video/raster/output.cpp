@@ -33,15 +33,11 @@ void double_pixels(std::span<const uint8_t, raster_screen_width> line, uint8_t* 
 
 } // namespace
 
-bool raster_show(raster_t& raster, const std::string& title,
+void raster_show(raster_t& raster, const std::string& title,
                  canvas_resize_handler_t resize_handler) {
     raster.canvas = canvas_create(title, raster.viewport.width, raster.viewport.height,
                                   resize_handler, raster.palette);
-    if (!raster.canvas)
-        return false;
-    raster_force_repaint(raster);
     raster_refresh_update_area(raster);
-    return true;
 }
 
 void raster_resize_viewport(raster_t& raster, int width, int height) {

@@ -165,8 +165,8 @@ void raster_set_skip_frame(raster_t& raster, bool skip);
 /// Returns what the sprites hit on the line, which is nothing in a frame that is not drawn.
 raster_collisions_t raster_emulate_line(raster_t& raster);
 
-/// Opens the window at the size of the viewport.
-bool raster_show(raster_t& raster, const std::string& title,
+/// Opens the window at the size of the viewport. If that fails, the raster has no canvas.
+void raster_show(raster_t& raster, const std::string& title,
                  canvas_resize_handler_t resize_handler);
 
 /// Chooses what a window of this size, in host pixels, shows, and gives the canvas that size.
