@@ -122,6 +122,18 @@ inline void show_sprite(int sprite, int x, int y, int color, uint32_t bits = 0xf
           {0xd015, vic_ii_peek(0xd015) | 1 << sprite}});
 }
 
+/// Starts with scrolled multicolour text under sprites of several kinds, and a raster interrupt.
+inline void start_busy_picture() {
+    start_picture();
+    for (int i = 0; i < 0x400; ++i)
+        poke({{0x0400 + i, i * 7}, {0xd800 + i, i}, {0x2000 + i, i * 13}, {0x2400 + i, i * 5}});
+    for (const int sprite : {0, 3, 6})
+        show_sprite(sprite, 100 + 80 * sprite / 3, 100, sprite + 1, 0x1b1b1b);
+    poke({{0xd016, 0x13}, {0xd017, 0x08}, {0xd01b, 0x01}, {0xd01c, 0x40}, {0xd01d, 0x08}});
+    poke({{0xd022, 2}, {0xd023, 3}, {0xd026, 5}, {0xd012, 30}, {0xd01a, 1}});
+    finish_frame();
+}
+
 inline bool irq_is_held() {
     return maincpu_int_status.irq_sources[VIC_II_IRQ_SOURCE];
 }

@@ -114,6 +114,21 @@ TEST(VicOutput, ThePsidPlayerHasABlackWindow) {
     EXPECT_EQ(test_window.pixels, std::vector(384 * 271, window_black));
 }
 
+TEST(VicOutput, TheLineCacheNoticesEveryRegister) {
+    start_busy_picture();
+    for (int address = 0xd000; address < 0xd02f; ++address) {
+        const int old_value = vic_ii_peek(u16(address));
+        poke(address, old_value ^ 0x09);
+        finish_frame();
+        const std::vector<uint8_t> cached = vic_ii_frame_buffer().data;
+        resources_set_value("VideoCache", 1); // This empties it.
+        finish_frame();
+        EXPECT_TRUE(vic_ii_frame_buffer().data == cached) << std::hex << address;
+        poke(address, old_value);
+        finish_frame();
+    }
+}
+
 /// What a program could see of a frame, and what the user does.
 struct frame_t {
     std::vector<uint8_t> picture;

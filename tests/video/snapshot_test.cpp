@@ -32,17 +32,6 @@ bool load(snapshot_t snapshot, clk_t clock) {
     return vic_ii_read_snapshot_module(snapshot);
 }
 
-void start_busy_picture() {
-    start_picture();
-    for (int i = 0; i < 0x400; ++i)
-        poke({{0x0400 + i, i * 7}, {0xd800 + i, i}, {0x2000 + i, i * 13}, {0x2400 + i, i * 5}});
-    for (const int sprite : {0, 3, 6})
-        show_sprite(sprite, 100 + 80 * sprite / 3, 100, sprite + 1);
-    poke({{0xd016, 0x13}, {0xd017, 0x08}, {0xd01b, 0x01}, {0xd01c, 0x40}, {0xd01d, 0x08}});
-    poke({{0xd022, 2}, {0xd023, 3}, {0xd026, 5}, {0xd012, 30}, {0xd01a, 1}});
-    finish_frame();
-}
-
 TEST(VicSnapshot, TheModuleHasItsFieldsInOrder) {
     start_busy_picture();
     move_beam_to(110, 30);

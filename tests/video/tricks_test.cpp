@@ -66,6 +66,19 @@ TEST(VicTricks, ModeCharactersAndBankChangeAtTheCellBeingRead) {
     EXPECT_EQ(stretches(107), empty_line);
 }
 
+TEST(VicTricks, AStoreIntoTheBankDoesNotReachALineThatIsOver) {
+    start_picture();
+    fill(0xd800, 1000, 1);
+    // Lines 100 and 101 show pixel rows 1 and 2. The first write falls into the last cycle of its
+    // line, the second into the cycle after.
+    poke_at(101, 0, 0x2001, 0xff);
+    poke_at(102, 1, 0x2002, 0xff);
+    finish_frame();
+    EXPECT_EQ(stretches(100), "E*32 1*320 E*32");
+    EXPECT_EQ(stretches(101), empty_line);
+    EXPECT_EQ(stretches(109), "E*32 1*320 E*32");
+}
+
 TEST(VicTricks, TheBackgroundReturnsAfterAMomentOfHiresBitmap) {
     start_picture();
     poke_at(100, 30, 0xd011, 0x3b);
