@@ -10,7 +10,7 @@ namespace {
 /// A write in the cycle of the sprite check is still in time for it.
 constexpr int late_sprite_check_cycle = vic_ii_sprite_check_cycle + 1;
 
-/// From here on, a change of the sprites' shared colours waits for the next line.
+/// After this cycle, a change of the sprites' shared colours waits for the next line.
 constexpr int sprite_mc_color_cycle = 31;
 
 void repeat_sprite_check() {
