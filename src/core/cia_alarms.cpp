@@ -86,10 +86,12 @@ void cia_init_timers(cia_state_t& cia) {
 }
 
 void cia_catch_up(cia_state_t& cia, cia_timer_unit_t& timer, clk_t clk) {
-    if (&timer == &cia.tb && b_counts_a(cia))
+    const bool is_b = &timer == &cia.tb;
+    if (is_b && b_counts_a(cia))
         cia_catch_up(cia, cia.ta, clk);
+    const auto run_alarm = is_b ? tb_alarm : ta_alarm;
     while (alarm_is_pending(timer.alarm) && alarm_clk(timer.alarm) <= clk)
-        &timer == &cia.ta ? ta_alarm(cia) : tb_alarm(cia);
+        run_alarm(cia);
     update(cia, timer, clk);
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "c64/cia1.h"
+#include "c64/cia2.h"
 #include "machine/joystick_ports.h"
 #include "machine/keyboard.h"
 #include "machine/memory_map.h"
@@ -155,6 +156,32 @@ TEST(Cias, TimersInterruptTheProgramThroughIrqAndNmi) {
     const clk_t started = maincpu_clk;
     test_machine_run(505000);
     EXPECT_THAT(test_machine_peek(0x02, 3), ElementsAre(50, 20, (started + 500000) / 100000));
+}
+
+TEST(Cia2, SnapshotKeepsTheNmiOfAnUnderflowThatTheCpuHasNotYetSeen) {
+    test_machine_boot();
+    test_machine_call(R"(
+            lda #<nmi
+            sta NMI_VECTOR
+            lda #>nmi
+            sta NMI_VECTOR+1
+            lda #0
+            sta $02
+            sta $dd04
+            lda #1
+            sta $dd05
+            lda #$81
+            sta $dd0d
+            lda #$09
+            sta $dd0e
+            rts
+    nmi:    inc $02
+            rti)");
+    test_machine_run_until([] { return maincpu_clk >= alarm_clk(cia2.ta.alarm); });
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("due.ysf"), false, false));
+    ASSERT_TRUE(machine_read_snapshot(scratch_path("due.ysf")));
+    test_machine_run(200);
+    EXPECT_EQ(mem_ram[0x02], 1);
 }
 
 TEST(Cia2, PortASelectsTheVicBankAndReadsTheSerialLinesBack) {

@@ -59,6 +59,19 @@ TEST(Autostart, RunsTapesProgramsContainersAndSnapshots) {
     run_until_mark(2);
 }
 
+TEST(Autostart, WithoutVirtualDevicesTurnsToTheTrueDriveAndPressesPlayForARecording) {
+    test_machine_start({"-console", "-virtualdev", "+truedrive", two_program_disk()});
+    test_machine_run_until([] { return resources_get_int("DriveTrueEmulation") == 1; });
+    test_machine_run_until_screen("LOAD\"*\",8,1");
+
+    const auto play_is_down = [] { return (mem_read(1) & 0x10) == 0; };
+    ASSERT_TRUE(autostart_autodetect(write_file("a.tap", tap_image(1, {1, 1, 1})), "GAME"));
+    test_machine_run_frames(140);
+    EXPECT_FALSE(play_is_down());
+    test_machine_run_until_screen("LOAD\"GAME\"\n");
+    EXPECT_TRUE(play_is_down());
+}
+
 TEST(Autostart, RefusesWhatIsNoProgramAndNamesThatWouldTypeCommands) {
     const std::string disk = two_program_disk();
     test_machine_boot({"-console", "-8", disk, "missing.prg"});

@@ -201,6 +201,19 @@ TEST(Datasette, KeepsItsPaceThroughASnapshotAndRewindsAtAReset) {
     EXPECT_EQ(listen().size(), 4u);
 }
 
+TEST(Datasette, SpinsUpInTheUsualTimeWhenALaterSnapshotStartsTheMotor) {
+    boot_with_tap(0, {0x30});
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("early"), false, false));
+    test_machine_run(100000);
+    mem_store(1, motor_on);
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("late"), false, false));
+
+    ASSERT_TRUE(machine_read_snapshot(scratch_path("early")));
+    datasette_control(DATASETTE_CONTROL_START);
+    ASSERT_TRUE(machine_read_snapshot(scratch_path("late")));
+    EXPECT_THAT(listen(), gaps_are({10000, 384}));
+}
+
 TEST(Datasette, TheFreeKernalLoadsAProgramPulseByPulse) {
     const bytes_t pulses = kernal_tape_pulses({"PULSES", marking_program(7)});
     test_machine_boot({"-console", "-1", write_file("a.tap", tap_image(1, pulses))},

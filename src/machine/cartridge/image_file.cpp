@@ -13,6 +13,10 @@ constexpr std::string_view crt_signature = "C64 CARTRIDGE   ";
 constexpr size_t crt_header_size = 64;
 constexpr size_t crt_hardware_type_offset = 22;
 constexpr size_t chip_header_size = 16;
+constexpr size_t chip_bank_low_offset = 11;
+constexpr size_t chip_address_high_offset = 12;
+constexpr size_t chip_size_high_offset = 14;
+constexpr size_t ultimax_romh_start = 0xE000;
 constexpr size_t page_size = 0x100;
 
 const cartridge_hardware_t* find_hardware(int type) {
@@ -48,7 +52,9 @@ std::optional<crt_chip_t> read_chip_header(FILE* file) {
     std::array<uint8_t, chip_header_size> header{};
     if (!util_file_read(file, header))
         return std::nullopt;
-    return crt_chip_t{.bank = header[11], .page = header[12], .pages = header[14]};
+    return crt_chip_t{.bank = header[chip_bank_low_offset],
+                      .page = header[chip_address_high_offset],
+                      .pages = header[chip_size_high_offset]};
 }
 
 /// A cartridge without registers is told by the place and the size of its first chip.
@@ -61,7 +67,7 @@ std::optional<cartridge_t> read_normal_crt(FILE* file) {
     if (address == cartridge_roml_start && size <= size_16k)
         return read_rom(file, size <= size_8k ? generic_8kb_hardware : generic_16kb_hardware, 0,
                         size);
-    if (address >= 0xE000 && address + size == 0x10000)
+    if (address >= ultimax_romh_start && address + size == ultimax_romh_start + size_8k)
         return read_rom(file, ultimax_hardware, address % size_8k, size);
     return std::nullopt;
 }

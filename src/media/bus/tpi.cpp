@@ -85,6 +85,7 @@ void put_handshake_lines() {
         ieee488_set_line(IEEE488_PARTICIPANT_COMPUTER, line, enabled && !(tpi.old_pa & pin));
     };
     put_data();
+    // A listener that turns talker lets go of NDAC before NRFD, whose release would ask for a byte.
     if (is_talking())
         put(ieee488_ndac, pa_ndac, false);
     put(ieee488_nrfd, pa_nrfd, !is_talking());

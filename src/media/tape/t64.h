@@ -30,8 +30,10 @@ struct t64_t {
     size_t bytes_read = 0; ///< Of the selected file.
 };
 
+/// Reads the header and the whole directory. No file is selected yet.
 std::optional<t64_t> t64_open(const std::string& path);
 
+/// Returns the length that the record's addresses give, which may wrap round $FFFF.
 uint16_t t64_file_record_get_size(const t64_file_record_t& record);
 
 /// Selects the next normal file, going on at the first one after the last. Null if there is none.

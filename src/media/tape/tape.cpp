@@ -105,8 +105,7 @@ bool attach_t64(const std::string& name) {
 }
 
 bool attach_tap(const std::string& name) {
-    // A packed image gets its recording only as it is closed, which must come before it is
-    // reopened.
+    // A packed image gets its recording only as it is closed, which must precede a reopening.
     std::error_code ignored;
     if (state.tap && std::filesystem::equivalent(state.tap->file_name, name, ignored))
         tape_detach_image();
