@@ -18,6 +18,14 @@ namespace {
 constexpr char machine_name[] = "C64";
 constexpr snapshot_version_t own_version = {1, 0};
 
+/// The CPU's module holds the clocks at which its lines fell, so whatever is about to pull one must
+/// have done so before that module is written.
+void settle_interrupts() {
+    drive_cpu_execute(maincpu_clk);
+    cia_catch_up_timers(cia1);
+    cia_catch_up_timers(cia2);
+}
+
 bool write_modules(snapshot_t& snapshot, bool save_roms, bool save_disks) {
     return maincpu_write_snapshot_module(snapshot) &&
            mem_write_snapshot_module(snapshot, save_roms) &&
@@ -27,9 +35,19 @@ bool write_modules(snapshot_t& snapshot, bool save_roms, bool save_disks) {
            vic_ii_write_snapshot_module(snapshot);
 }
 
+/// The devices that have no module follow the new clock at once, before the processor port can
+/// start the tape's motor in the new time.
+bool read_cpu_and_clock(snapshot_t& snapshot) {
+    const clk_t old_clk = maincpu_clk;
+    const bool restored = maincpu_read_snapshot_module(snapshot);
+    keyboard_clk_changed();
+    datasette_clk_changed(old_clk);
+    return restored;
+}
+
 bool read_modules(snapshot_t& snapshot) {
     vic_ii_unset_raster_alarms();
-    return maincpu_read_snapshot_module(snapshot) && mem_read_snapshot_module(snapshot) &&
+    return read_cpu_and_clock(snapshot) && mem_read_snapshot_module(snapshot) &&
            cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot) &&
            sid_read_snapshot_module(snapshot) && drive_read_snapshot_module(snapshot) &&
            vic_ii_read_snapshot_module(snapshot);
@@ -47,7 +65,7 @@ bool check_version(snapshot_version_t version) {
 
 bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks) {
     snapshot_t snapshot = snapshot_create(name, own_version, machine_name);
-    drive_cpu_execute(maincpu_clk);
+    settle_interrupts();
     return write_modules(snapshot, save_roms, save_disks) && snapshot_close(snapshot);
 }
 
@@ -56,11 +74,8 @@ bool machine_read_snapshot(const std::string& name) {
     if (!snapshot)
         return false;
 
-    const clk_t old_clk = maincpu_clk;
     const bool restored = check_version(snapshot->version) && read_modules(*snapshot);
     maincpu_rmw_flag = 0;
-    keyboard_clk_changed();
-    datasette_clk_changed(old_clk);
     // A machine that is partly restored is of no use.
     if (!restored)
         interrupt_trigger_reset(maincpu_int_status);

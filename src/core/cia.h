@@ -134,6 +134,9 @@ void cia_set_flag(cia_state_t& cia);
 /// A byte has been shifted in from the serial input.
 void cia_set_sdr(cia_state_t& cia, uint8_t value);
 
+/// Brings the timers up to the CPU's clock, with the flags and the interrupt that are due by then.
+void cia_catch_up_timers(cia_state_t& cia);
+
 /// Writes the module named after the chip.
 bool cia_write_snapshot_module(cia_state_t& cia, snapshot_t& snapshot);
 

@@ -100,6 +100,10 @@ void cia_catch_up_both(cia_state_t& cia, clk_t clk) {
     cia_catch_up(cia, cia.tb, clk);
 }
 
+void cia_catch_up_timers(cia_state_t& cia) {
+    cia_catch_up_both(cia, *cia.cpu.clk);
+}
+
 void cia_schedule(cia_timer_unit_t& timer) {
     const clk_t clk = cia_timer_next_underflow(timer);
     if (clk == clk_never)

@@ -202,7 +202,7 @@ TEST(Datasette, KeepsItsPaceThroughASnapshotAndRewindsAtAReset) {
 }
 
 TEST(Datasette, SpinsUpInTheUsualTimeWhenALaterSnapshotStartsTheMotor) {
-    boot_with_tap(0, {0x30});
+    boot_with_tap(0, {0x30, 0x40, 0x50});
     ASSERT_TRUE(machine_write_snapshot(scratch_path("early"), false, false));
     test_machine_run(100000);
     mem_store(1, motor_on);
@@ -211,7 +211,7 @@ TEST(Datasette, SpinsUpInTheUsualTimeWhenALaterSnapshotStartsTheMotor) {
     ASSERT_TRUE(machine_read_snapshot(scratch_path("early")));
     datasette_control(DATASETTE_CONTROL_START);
     ASSERT_TRUE(machine_read_snapshot(scratch_path("late")));
-    EXPECT_THAT(listen(), gaps_are({10000, 384}));
+    EXPECT_THAT(listen(), gaps_are({10000, 384, 512, 640}));
 }
 
 TEST(Datasette, TheFreeKernalLoadsAProgramPulseByPulse) {

@@ -61,13 +61,20 @@ uint16_t t64_file_record_get_size(const t64_file_record_t& record) {
     return u16(record.end_address - record.start_address);
 }
 
+bool t64_seek_to_file(t64_t& t64, size_t index) {
+    if (index >= t64.records.size())
+        return false;
+    t64.selected = index;
+    t64.bytes_read = 0;
+    return true;
+}
+
 const t64_file_record_t* t64_seek_to_next_file(t64_t& t64) {
     const size_t first = t64.selected ? *t64.selected + 1 : 0;
     for (size_t step = 0; step < t64.records.size(); ++step) {
         const size_t index = (first + step) % t64.records.size();
         if (t64.records[index].entry_type == t64_entry_normal) {
-            t64.selected = index;
-            t64.bytes_read = 0;
+            t64_seek_to_file(t64, index);
             return &t64.records[index];
         }
     }

@@ -36,6 +36,9 @@ std::optional<t64_t> t64_open(const std::string& path);
 /// Returns the length that the record's addresses give, which may wrap round $FFFF.
 uint16_t t64_file_record_get_size(const t64_file_record_t& record);
 
+/// Selects a record, to be read from its start. Fails if the directory has no such record.
+bool t64_seek_to_file(t64_t& t64, size_t index);
+
 /// Selects the next normal file, going on at the first one after the last. Null if there is none.
 const t64_file_record_t* t64_seek_to_next_file(t64_t& t64);
 
