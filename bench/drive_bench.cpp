@@ -1,0 +1,54 @@
+// The computer and a true 1541 side by side, in console mode.
+
+#include "workload.h"
+
+#include "media/attach.h"
+#include "support/disk_images.h"
+#include "support/test_drive.h"
+
+namespace {
+
+/// Has the drive search for, read and decode the sectors of one track for ever.
+void boot_with_reading_drive() {
+    test_machine_start(test_drive_options({"-console"}));
+    file_system_attach_disk(8, make_disk("disk.d64", {{"FILE", patterned_bytes(21 * 254)}}));
+    test_machine_run_frames(2);
+    test_drive_load(R"(
+        put TRACK,17
+        jsr SEEK
+track:  put SECTOR,20
+sector: jsr READ_SECTOR
+        dec SECTOR
+        bpl sector
+        bmi track)");
+}
+
+// The drive runs a frame at a time.
+const workload_t both_busy("Drive/BothBusy", [] {
+    boot_with_reading_drive();
+    test_machine_load(R"(
+again:  ldy #0
+copy:   lda $a000,y
+        clc
+        adc $f0
+        sta $f0
+        sta $4000,y
+        iny
+        bne copy
+        jmp again)");
+});
+
+// As in a LOAD, the computer waits on the bus, and the drive runs a few cycles at a time.
+const workload_t bus_polled("Drive/BusPolled", [] {
+    boot_with_reading_drive();
+    test_machine_load(R"(
+wait:   lda $dd00
+        cmp $dd00
+        bne wait
+        asl
+        jmp wait)");
+});
+
+const workload_t idle("Drive/Idle", [] { test_drive_boot(DRIVE_TYPE_1541, {"-console"}); });
+
+} // namespace

@@ -1,0 +1,132 @@
+// Transfers from a drive to the computer, which several tests start and then disturb.
+
+#pragma once
+
+#include "support/disk_images.h"
+#include "support/test_drive.h"
+
+/// Where the transfers put what they receive.
+constexpr uint16_t received_start = 0x4000;
+
+/// A program of three blocks that loads there.
+inline disk_file_t file_to_load() {
+    bytes_t contents = patterned_bytes(600);
+    contents[0] = 0x00;
+    contents[1] = 0x40;
+    return {"GAME", contents};
+}
+
+/// Has the kernal load that program. When it is done $02 is 1, or $FF after an error.
+inline void start_kernal_load(int unit = 8) {
+    test_machine_load("unit = " + std::to_string(unit) + R"(
+        lda #0
+        sta $02
+        lda #1
+        ldx #unit
+        ldy #1
+        jsr SETLFS
+        lda #4
+        ldx #<name
+        ldy #>name
+        jsr SETNAM
+        lda #0
+        jsr LOAD
+        bcs failed
+        inc $02
+        rts
+failed: dec $02
+        rts
+name:   byte "GAME")");
+}
+
+/// Runs until a transfer is done, and returns what it has received, or nothing after an error.
+inline bytes_t finish_transfer(size_t size) {
+    test_machine_run_until([] { return mem_ram[0x02] != 0; });
+    return mem_ram[0x02] == 1 ? test_machine_peek(received_start, size) : bytes_t{};
+}
+
+inline bool kernal_load_succeeds() {
+    const bytes_t contents = file_to_load().contents;
+    return finish_transfer(contents.size() - 2) == bytes_t(contents.begin() + 2, contents.end());
+}
+
+/// Sends the drive's buffer as fast loaders do: after one edge on DATA come four pairs of bits, ten
+/// cycles apart. The drive sees the edge up to six cycles late, which leaves the computer a window
+/// of three or four cycles for each pair.
+inline void start_two_bit_transfer() {
+    test_drive_load(R"(
+pairs = RESULTS
+        put BUS,CLK_OUT
+        ldy #0
+byte:   ldx #0
+        lda BUFFER,y
+        eor #$ff
+        sta pairs+4
+split:  lda #0
+        lsr pairs+4
+        bcc clk_set
+        ora #CLK_OUT
+clk_set: lsr pairs+4
+        bcc data_set
+        ora #DATA_OUT
+data_set: note
+        cpx #4
+        bne split
+        lda #DATA_IN
+asked:  bit BUS
+        beq asked
+        ldx #0
+        stx BUS
+edge:   bit BUS
+        bne edge
+k:      set 0
+        repeat 4
+        lda pairs+k
+        sta BUS
+        bit pairs
+k:      set k+1
+        repend
+        nop
+        put BUS,CLK_OUT
+        iny
+        bne byte
+        rts)");
+    test_machine_load(R"(
+pairs = $f0
+        sei
+        ldy #0
+        sty $02
+        sty $d011       ; no bad lines from the next frame on
+        lda #$3f
+        sta $dd02
+blank:  bit $d011
+        bpl blank
+byte:   lda #$23
+        sta $dd00
+ready:  bit $dd00
+        bvc ready
+        lda #$03
+        sta $dd00
+        repeat 7
+        nop
+        repend
+k:      set 0
+        repeat 4
+        lda $dd00
+        sta pairs+k
+        bit pairs
+k:      set k+1
+        repend
+        ldx #3
+join:   asl pairs,x
+        rol
+        asl pairs,x
+        rol
+        dex
+        bpl join
+        sta $4000,y
+        iny
+        bne byte
+        inc $02
+        rts)");
+}
