@@ -1,0 +1,209 @@
+// What a drive writes to its surface, and how that gets back to the image.
+
+#include "app/startup.h"
+#include "c64/machine.h"
+#include "drive/unit.h"
+#include "media/attach.h"
+#include "media/vdrive/bam.h"
+#include "sectors.h"
+#include "services/resources.h"
+#include "support/test_window.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+std::string boot_with_disk(disk_image_type_t image = DISK_IMAGE_TYPE_D64,
+                           const std::vector<std::string>& options = {},
+                           drive_type_t type = DRIVE_TYPE_1541) {
+    std::string disk = make_disk("disk", {{"FILE", patterned_bytes(30 * 254)}}, image);
+    std::vector<std::string> all = {"-8", disk};
+    all.insert(all.end(), options.begin(), options.end());
+    test_drive_boot(type, all);
+    return disk;
+}
+
+class Writing : public testing::TestWithParam<disk_image_type_t> {};
+
+TEST_P(Writing, ASectorReachesTheImageWheneverTheHeadLeavesItsTrack) {
+    const std::string disk = boot_with_disk(GetParam());
+    const std::string snapshot = scratch_path("other.ysf");
+    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"step", [] { seek(16); }},
+        {"snapshot load", [&] { machine_read_snapshot(snapshot); }},
+        {"type change", [] { resources_set_value("Drive8Type", 1542); }},
+        {"switched on again", [] { resources_set_value("DriveTrueEmulation", 1); }},
+        {"detach", [] { file_system_detach_disk(8); }},
+    };
+    int sector = 20;
+    for (const auto& [way, leave] : ways) {
+        const bytes_t data = patterned_bytes(256, sector);
+        const bytes_t before = read_file(disk);
+        const bytes_t expected = image_with_sector(disk, 17, sector, data);
+        write_sector(17, sector, data);
+        EXPECT_TRUE(read_file(disk) == before) << way;
+        leave();
+        EXPECT_TRUE(read_file(disk) == expected) << way;
+        test_drive_run(5000);
+        sector -= 5;
+    }
+    EXPECT_THAT(test_machine_log(), Not(HasSubstr("Could not")));
+}
+
+TEST_P(Writing, ASectorReachesTheImageAtExit) {
+    const std::string disk = boot_with_disk(GetParam());
+    const bytes_t expected = image_with_sector(disk, 31, 16, patterned_bytes(256));
+    write_sector(31, 16, patterned_bytes(256));
+    machine_shutdown();
+    EXPECT_TRUE(read_file(disk) == expected);
+}
+
+/// Runs until the head is writing the middle of a sector.
+void run_into_write(int track, int sector, const bytes_t& data) {
+    test_drive_poke(test_drive_buffer, data);
+    start_sector_job("WRITE_SECTOR", track, sector);
+    while (drive[0].head.last_mode != drive_mode_write)
+        test_drive_run(200);
+    test_drive_run(3000);
+}
+
+TEST_P(Writing, ARebaseOfTheClockInMidWriteChangesNoByte) {
+    const std::string disk = boot_with_disk(GetParam());
+    const bytes_t expected = image_with_sector(disk, 17, 3, patterned_bytes(256));
+    // The clock leaps while nothing depends on it.
+    test_drive_call("put VIA2+ACR,0\n rts");
+    drive[0].clk = drive[0].cpu.stop_clk = clk_guard_limit - 1000000;
+    run_into_write(17, 3, patterned_bytes(256));
+
+    drive[0].cpu.clk_guard.clk_limit = drive[0].clk;
+    ASSERT_NE(clk_guard_prevent_overflow(drive[0].cpu.clk_guard), 0U);
+    test_drive_finish();
+    seek(1);
+    EXPECT_TRUE(read_file(disk) == expected);
+}
+
+TEST_P(Writing, AResetInMidWriteSpoilsOnlyThatSector) {
+    const std::string disk = boot_with_disk(GetParam());
+    const sector_t neighbour = read_disk_sector(disk, 17, 4);
+    run_into_write(17, 3, patterned_bytes(256));
+    machine_powerup();
+    test_drive_run(5000);
+    seek(18);
+    EXPECT_EQ(read_disk_sector(disk, 17, 4), neighbour);
+    EXPECT_THAT(test_machine_log(), Not(HasSubstr("Could not")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, Writing, testing::Values(DISK_IMAGE_TYPE_D64, DISK_IMAGE_TYPE_G64),
+                         [](const auto& test) { return disk_image_type_name(test.param); });
+
+constexpr size_t size_35_tracks = 683 * 256;
+constexpr size_t size_40_tracks = 768 * 256;
+
+void format_and_leave(int track, const bytes_t& data = patterned_bytes(256)) {
+    write_sector(track, 0, data, "FORMAT_SECTOR");
+    seek(35);
+}
+
+TEST(FortyTracks, TheImageGrowsOnlyAsThePolicySays) {
+    const std::string disk = boot_with_disk();
+    format_and_leave(36);
+    EXPECT_EQ(read_file(disk).size(), size_35_tracks);
+    EXPECT_EQ(read_sector(36, 0), patterned_bytes(256)) << "the surface keeps it";
+
+    ASSERT_TRUE(resources_set_value("Drive8ExtendImagePolicy", 1));
+    format_and_leave(36);
+    format_and_leave(37);
+    EXPECT_THAT(test_window.messages(), testing::ElementsAre("Extend image to 40-track format?"));
+    EXPECT_EQ(read_file(disk).size(), size_35_tracks);
+
+    ASSERT_TRUE(resources_set_value("Drive8ExtendImagePolicy", 2));
+    format_and_leave(41);
+    bytes_t expected = read_file(disk);
+    EXPECT_THAT(test_machine_log(), HasSubstr("Could not find header of T:40 S:0."));
+    format_and_leave(37, patterned_bytes(256, 2));
+    expected.resize(size_40_tracks);
+    std::ranges::copy(patterned_bytes(256, 2), expected.begin() + (683 + 17) * 256);
+    EXPECT_TRUE(read_file(disk) == expected);
+}
+
+TEST(FortyTracks, AQ7nKeepsTheTracksThatItHasAndCountsTheNewOnes) {
+    bytes_t image = read_file(make_disk("short", {}, DISK_IMAGE_TYPE_Q7N));
+    image[7] = 36;
+    image.resize(image.size() + 17 * 256, 0x36);
+    const std::string disk = write_file("disk", image);
+    test_drive_boot(DRIVE_TYPE_1541, {"-8", disk, "-drive8extend", "1"});
+    test_window.answer = answer_t::yes;
+    format_and_leave(40);
+
+    image[7] = 40;
+    image.resize(64 + size_40_tracks);
+    std::ranges::copy(patterned_bytes(256), image.end() - 17 * 256);
+    EXPECT_TRUE(read_file(disk) == image);
+}
+
+TEST(FortyTracks, AG64HasNoRoomBeyondItsLastTrack) {
+    const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_G64, {}, DRIVE_TYPE_1571);
+    const bytes_t before = read_file(disk);
+    // The upper side of the surface has no length at all.
+    EXPECT_EQ(test_drive_call(R"(
+        lda #20
+        jsr SEEK
+        put VIA1+PRA,$04
+        put VIA1+DDRA,$24
+        put VIA1+PRA,$00
+        put VIA1+PRA,$04
+        jsr FORMAT_SECTOR
+        ldx #0
+        lda HEAD
+        note
+        lda MECHANISM
+        and #$80
+        note
+        put VIA1+PRA,$00
+        rts)"),
+              (bytes_t{0, 0x80}));
+    EXPECT_TRUE(read_file(disk) == before);
+}
+
+TEST(Drive1571, WritesTheSecondSideAndKeepsItsBitRateAt2Mhz) {
+    const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_D71, {}, DRIVE_TYPE_1571);
+    const bytes_t expected = image_with_sector(disk, 38, 7, patterned_bytes(256));
+    test_drive_poke(test_drive_buffer, patterned_bytes(256));
+    test_drive_call(R"(
+        put VIA1+DDRA,$24
+        lda #3
+        jsr SEEK
+        put VIA1+PRA,$24
+        put TRACK,38
+        put SECTOR,7
+        jmp WRITE_SECTOR)");
+    EXPECT_EQ(drive[0].head.current_half_track, 76);
+
+    // 26000 cycles of the computer are 26389 microseconds, in which 1015 bytes pass.
+    test_drive_load("spin: bit MECHANISM\n nop\n ldy #20\n dey\n bne .-1\n beq spin");
+    test_drive_run(1000);
+    const clk_t clk = drive[0].clk;
+    const uint32_t offset = drive[0].head.gcr_head_offset;
+    test_drive_run(26000);
+    EXPECT_NEAR(drive[0].clk - clk, 2 * 26389, 100);
+    EXPECT_NEAR((drive[0].head.gcr_head_offset + 7692 - offset) % 7692, 1015, 5);
+
+    test_drive_call("put VIA1+PRA,$20\n rts");
+    EXPECT_EQ(drive[0].head.current_half_track, 6);
+    EXPECT_TRUE(read_file(disk) == expected);
+}
+
+TEST(VirtualDrive, LearnsWhatTheTrueDriveHasWritten) {
+    const std::string disk = boot_with_disk();
+    bytes_t header = read_sector(18, 0);
+    header[0xA2] = 'X';
+    write_sector(18, 0, header);
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
+    EXPECT_EQ(vdrive_bam_get_disk_id(8), (disk_id_t{'X', 'D'}));
+}
+
+} // namespace
