@@ -184,7 +184,7 @@ TEST(Riot, TimerCountsAtItsPrescalerAndThenEveryCycle) {
             put $021c,1
             ldy #0
             cli
-            put $029e,3         ; 2 * 64 cycles, and 2 more to be noticed
+            put $029e,3         ; 2 * 64 cycles: noticed at 130, and taken at 132
 wait:       iny
             bne wait
 tick:       tya
@@ -193,7 +193,7 @@ tick:       tya
             pla
             pla
             pla)",
-         {26}},
+         {27}},
     });
 }
 

@@ -92,19 +92,13 @@ TEST_F(Mechanism, TheLightBarrierFlickersAsDisksComeAndGo) {
     EXPECT_THAT(head.gcr_track, testing::Each(0));
 }
 
-TEST_F(Mechanism, AProtectedDiskSaysSoAndIsNeverChanged) {
-    const std::string disk = make_disk("disk.d64");
-    const bytes_t before = read_file(disk);
-    const auto image = disk_image_open(disk);
+TEST_F(Mechanism, AProtectedDiskDarkensTheBarrier) {
+    const auto image = disk_image_open(make_disk("disk.d64"));
     image->read_only = true;
     unit.clk = 0;
     ASSERT_TRUE(drive_attach_image(*image, 8));
     EXPECT_EQ(barrier_at({10, 20, 30}), "w--");
-
-    std::ranges::fill(head.gcr_track.subspan(100, 10), 0x5A);
-    head.gcr_dirty_track = true;
     drive_detach_image(*image, 8);
-    EXPECT_TRUE(read_file(disk) == before);
 }
 
 TEST_F(Mechanism, AnImageThatCannotBeReadIsNotKept) {

@@ -51,7 +51,7 @@ TEST_P(Writing, ASectorReachesTheImageWheneverTheHeadLeavesItsTrack) {
         test_drive_run(5000);
         sector -= 5;
     }
-    EXPECT_THAT(test_machine_log(), Not(HasSubstr("Could not")));
+    EXPECT_THAT(log_text(), Not(HasSubstr("Could not")));
 }
 
 TEST_P(Writing, ASectorReachesTheImageAtExit) {
@@ -94,7 +94,7 @@ TEST_P(Writing, AResetInMidWriteSpoilsOnlyThatSector) {
     test_drive_run(5000);
     seek(18);
     EXPECT_EQ(read_disk_sector(disk, 17, 4), neighbour);
-    EXPECT_THAT(test_machine_log(), Not(HasSubstr("Could not")));
+    EXPECT_THAT(log_text(), Not(HasSubstr("Could not")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, Writing, testing::Values(DISK_IMAGE_TYPE_D64, DISK_IMAGE_TYPE_G64),
@@ -123,7 +123,7 @@ TEST(FortyTracks, TheImageGrowsOnlyAsThePolicySays) {
     ASSERT_TRUE(resources_set_value("Drive8ExtendImagePolicy", 2));
     format_and_leave(41);
     bytes_t expected = read_file(disk);
-    EXPECT_THAT(test_machine_log(), HasSubstr("Could not find header of T:40 S:0."));
+    EXPECT_THAT(log_text(), HasSubstr("Could not find header of T:40 S:0."));
     format_and_leave(37, patterned_bytes(256, 2));
     expected.resize(size_40_tracks);
     std::ranges::copy(patterned_bytes(256, 2), expected.begin() + (683 + 17) * 256);

@@ -1,0 +1,215 @@
+// The drives' modules in a snapshot.
+
+#include "c64/machine.h"
+#include "drive/drive.h"
+#include "drive/unit.h"
+#include "media/attach.h"
+#include "media/upcalls.h"
+#include "sectors.h"
+#include "services/resources.h"
+#include "services/snapshot.h"
+#include "support/build_paths.h"
+#include "transfers.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace {
+
+using testing::HasSubstr;
+
+std::string save(bool save_roms = false, bool save_disks = false) {
+    std::string name = scratch_path("drives.ysf");
+    EXPECT_TRUE(machine_write_snapshot(name, save_roms, save_disks));
+    return name;
+}
+
+/// Reads the drives' modules after changing bytes of one of them.
+bool read_changed(const std::string& name, const char* module, int offset, const bytes_t& bytes) {
+    snapshot_t snapshot = snapshot_open(name, "C64").value();
+    const size_t data = snapshot_module_open(snapshot, module).value().position;
+    std::ranges::copy(bytes, snapshot.data.begin() + data + offset);
+    return drive_read_snapshot_module(snapshot);
+}
+
+/// Returns the size of a module's data, or -1 if there is no such module.
+int module_size(const std::string& name, const char* module) {
+    snapshot_t snapshot = snapshot_open(name, "C64").value();
+    const auto m = snapshot_module_open(snapshot, module);
+    return m ? static_cast<int>(m->remaining()) : -1;
+}
+
+class MidLoad : public testing::TestWithParam<drive_type_t> {};
+
+TEST_P(MidLoad, ResumesToTheSameBytesInTheSameCycle) {
+    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-8",
+                                          make_disk("disk.d64", {file_to_load()})}),
+                      test_roms_t::free);
+    start_kernal_load();
+    // The first block has arrived, and the drive is looking for the second.
+    test_machine_run_until([] { return drive[0].memory.ram[0x11] != 0 && mem_ram[0xAF] == 0x40; });
+    test_machine_run(2000);
+    const std::string snapshot = save(false, true);
+    ASSERT_TRUE(kernal_load_succeeds());
+    const clk_t end = maincpu_clk;
+
+    file_system_detach_disk(8);
+    ASSERT_TRUE(resources_set_value("Drive8Type", 1581));
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
+    ASSERT_TRUE(machine_read_snapshot(snapshot));
+    ASSERT_EQ(mem_ram[0x02], 0);
+    EXPECT_TRUE(kernal_load_succeeds());
+    EXPECT_EQ(maincpu_clk, end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, MidLoad, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
+                         testing::PrintToStringParamName());
+
+TEST(DriveSnapshot, ATransferTimedByCyclesSurvivesItAtAnyPoint) {
+    test_drive_boot(DRIVE_TYPE_1541);
+    test_drive_poke(test_drive_buffer, patterned_bytes(256));
+    start_two_bit_transfer();
+    test_machine_run_frames(1);
+    for (int i = 0; i < 60; ++i) {
+        const std::string snapshot = save();
+        test_machine_run(333);
+        ASSERT_TRUE(machine_read_snapshot(snapshot));
+        test_machine_run(7);
+    }
+    ASSERT_EQ(mem_ram[0x02], 0);
+    EXPECT_EQ(finish_transfer(256), patterned_bytes(256));
+}
+
+TEST(DriveSnapshot, EachModelWritesTheModulesOfItsChips) {
+    test_drive_boot(DRIVE_TYPE_1001, {"-drive9type", "1571", "-9", make_disk("disk.d64")});
+    const std::string name = save(true, true);
+    const std::pair<const char*, int> modules[] = {
+        {"DRIVE", 96},         {"DRIVECPU0", 43 + 0x1100}, {"RIOT1D0", 12},
+        {"RIOT2D0", 12},       {"FDC0", 8},                {"VIA1D0", -1},
+        {"DRIVECPU1", 2091},   {"VIA1D1", 22},             {"VIA2D1", 22},
+        {"CIA1581D1", -1},     {"GCRIMAGE0", -1},          {"GCRIMAGE1", 1110200},
+        {"DRIVEROM0", 0x4000}, {"DRIVEROM1", 0x8000},      {"VDRIVEIMAGE9", -1},
+    };
+    for (const auto& [module, size] : modules)
+        EXPECT_EQ(module_size(name, module), size) << module;
+    EXPECT_GT(module_size(name, "CIA1571D1"), 0);
+}
+
+TEST(DriveSnapshot, ImpossibleValuesAreRefused) {
+    test_drive_boot(DRIVE_TYPE_8050, {"-drive9type", "0"});
+    const std::string ieee = write_file("ieee.ysf", read_file(save()));
+    EXPECT_FALSE(read_changed(ieee, "RIOT2D0", 7, {0, 0})) << "divider";
+    EXPECT_FALSE(read_changed(ieee, "FDC0", 0, {5})) << "state";
+    EXPECT_TRUE(read_changed(ieee, "FDC0", 0, {0, 0, 0, 0, 0})) << "an idle controller";
+    test_drive_run(5000);
+
+    ASSERT_TRUE(resources_set_value("Drive8Type", 1541));
+    ASSERT_TRUE(file_system_attach_disk(8, make_disk("disk.d64")));
+    const std::string name = save(false, true);
+    const std::pair<int, bytes_t> fields[] = {
+        {0, {0, 0, 1}}, {8, {8}},     {13, {0}},       {13, {3}}, {22, {3}},
+        {30, {3}},      {38, {1, 0}}, {38, {0, 0x40}}, {42, {7}},
+    };
+    for (const auto& [offset, bytes] : fields)
+        EXPECT_FALSE(read_changed(name, "DRIVE", 4 + offset, bytes)) << offset;
+    EXPECT_FALSE(read_changed(name, "GCRIMAGE0", 1110200 - 4, {0xF9, 0x1E})) << "track length";
+    EXPECT_NE(drive[0].image, nullptr);
+
+    // The head is put wherever there is room for it.
+    EXPECT_TRUE(read_changed(name, "DRIVE", 4 + 14, {0xFF, 0xFF}));
+    EXPECT_EQ(drive[0].head.current_half_track, 84);
+    EXPECT_TRUE(read_changed(name, "DRIVE", 4 + 24, {0, 0x20, 0, 0}));
+    EXPECT_EQ(drive[0].head.gcr_head_offset, 0x2000U - 7142);
+}
+
+TEST(DriveSnapshot, ARestoredSurfaceBelongsToNoFile) {
+    const std::string disk = make_disk("disk.g64", {}, DISK_IMAGE_TYPE_G64);
+    const bytes_t before = read_file(disk);
+    test_drive_boot(DRIVE_TYPE_1541, {"-8", disk});
+    const disk_image_t& image = *drive[0].image;
+    ASSERT_TRUE(machine_read_snapshot(save(false, true)));
+    EXPECT_EQ(image.gcr, nullptr);
+
+    write_sector(3, 0, patterned_bytes(256));
+    EXPECT_EQ(read_sector(18, 0).at(0xA2), 'I');
+    EXPECT_EQ(read_sector(3, 0), patterned_bytes(256));
+    file_system_detach_disk(8);
+    EXPECT_TRUE(read_file(disk) == before);
+}
+
+TEST(DriveSnapshot, AD81TravelsInItAndComesBackAsAPrivateFile) {
+    namespace fs = std::filesystem;
+    const std::string disk = make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81);
+    test_drive_boot(DRIVE_TYPE_1581, {"-8", disk});
+    test_drive_call("put $4001,CLK_OUT\n put $4003,$1a\n rts");
+    const std::string name = save(false, true);
+    test_drive_call("put $4001,DATA_OUT\n rts");
+
+    ASSERT_TRUE(machine_read_snapshot(name));
+    const std::string copy = file_system_get_disk_name(8).value();
+    EXPECT_NE(copy, disk);
+    EXPECT_TRUE(read_file(copy) == read_file(disk));
+    EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(test_drive_peek(0x4001, 1), bytes_t{0x0C}) << "CLK is low again, and DATA is not";
+    file_system_detach_disk(8);
+    EXPECT_FALSE(fs::exists(copy));
+
+    EXPECT_FALSE(read_changed(name, "IMAGE0", 0, {lo(8250), hi(8250)})) << "too few sectors";
+    EXPECT_FALSE(read_changed(name, "IMAGE0", 0, {lo(1541), hi(1541)}));
+    EXPECT_THAT(log_text(), HasSubstr("Snapshot of disk image unknown (type 1541)"));
+    EXPECT_FALSE(file_system_get_disk_name(8));
+}
+
+TEST(DriveSnapshot, TheIeeeControllerStopsAndGoesOnWithItsDrive) {
+    test_drive_boot(DRIVE_TYPE_8050);
+    test_drive_load(R"(
+        put IRQ_HANDLER,<tick
+        put IRQ_HANDLER+1,>tick
+        put $029c,0
+        ldy #0
+masked: dey
+        bne masked
+        sty $1000
+        cli
+wait:   bne wait
+        beq wait
+tick:   lda $1000
+        beq tick
+        note
+        pla
+        pla
+        pla
+        rts)");
+    test_drive_run(200);
+    const std::string ieee = write_file("ieee.ysf", read_file(save()));
+    ASSERT_TRUE(resources_set_value("Drive8Type", 1541));
+    test_drive_run(5000);
+    const std::string serial = save();
+
+    ASSERT_TRUE(machine_read_snapshot(ieee));
+    EXPECT_EQ(test_drive_finish(), bytes_t{1}) << "the pending interrupt, and the next step";
+    ASSERT_TRUE(machine_read_snapshot(serial));
+    test_drive_poke(0x100, {0});
+    test_drive_run(50000);
+    EXPECT_EQ(test_drive_peek(0x100, 1), bytes_t{0});
+}
+
+TEST(DriveSnapshot, ATypeNeedsItsRomHereOrInTheFile) {
+    test_machine_boot({"-truedrive", "-dos1541", test_rom("dos")});
+    constexpr int type_offset = 4 + 42;
+    const bytes_t type_1541ii = {lo(1542), hi(1542)};
+    EXPECT_FALSE(read_changed(save(), "DRIVE", type_offset, type_1541ii));
+    EXPECT_EQ(resources_get_int("Drive8Type"), 1541);
+    EXPECT_TRUE(read_changed(save(true), "DRIVE", type_offset, type_1541ii));
+    EXPECT_EQ(resources_get_int("Drive8Type"), 1542);
+    EXPECT_TRUE(drive_is_enabled(8));
+}
+
+TEST(DriveSnapshot, OneThatWasTakenWithoutRomsCanBeReadWithoutThem) {
+    test_machine_boot({"-truedrive"});
+    EXPECT_TRUE(machine_read_snapshot(save(true, true)));
+    EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 0);
+}
+
+} // namespace
