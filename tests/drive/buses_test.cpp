@@ -117,6 +117,7 @@ TEST(ParallelCable, CarriesBytesBothWaysWithHandshakes) {
     test_drive_boot(DRIVE_TYPE_1541, {"-parallel8"});
     // The drive takes 256 bytes and sends them back inverted.
     test_drive_load(R"(
+        put VIA1+DDRA,0
         put VIA1+PCR,$0a        ; CA2 pulses
         ldy #0
 take:   jsr strobe

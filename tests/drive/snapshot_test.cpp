@@ -43,7 +43,8 @@ int module_size(const std::string& name, const char* module) {
 class MidLoad : public testing::TestWithParam<drive_type_t> {};
 
 TEST_P(MidLoad, ResumesToTheSameBytesInTheSameCycle) {
-    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-8",
+    // The idle trap would wake for the alarms of chips that the model lacks, and no module has.
+    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-drive8idle", "0", "-8",
                                           make_disk("disk.d64", {file_to_load()})}),
                       test_roms_t::free);
     start_kernal_load();

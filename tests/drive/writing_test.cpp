@@ -146,15 +146,21 @@ TEST(FortyTracks, AQ7nKeepsTheTracksThatItHasAndCountsTheNewOnes) {
 }
 
 TEST(FortyTracks, AG64HasNoRoomBeyondItsLastTrack) {
-    const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_G64, {}, DRIVE_TYPE_1571);
+    const std::string disk =
+        boot_with_disk(DISK_IMAGE_TYPE_G64, {"-drive8extend", "2"}, DRIVE_TYPE_1571);
     const bytes_t before = read_file(disk);
-    // The upper side of the surface has no length at all.
+    drive[0].image->tracks = 35;
+    test_drive_call(R"(
+        lda #1
+        jsr SEEK
+        put VIA1+PRA,$04
+        jsr FORMAT_SECTOR
+        put VIA1+PRA,$00
+        rts)");
+    // Further in, the tracks of the second side have no length at all.
     EXPECT_EQ(test_drive_call(R"(
         lda #20
         jsr SEEK
-        put VIA1+PRA,$04
-        put VIA1+DDRA,$24
-        put VIA1+PRA,$00
         put VIA1+PRA,$04
         jsr FORMAT_SECTOR
         ldx #0
@@ -174,7 +180,6 @@ TEST(Drive1571, WritesTheSecondSideAndKeepsItsBitRateAt2Mhz) {
     const bytes_t expected = image_with_sector(disk, 38, 7, patterned_bytes(256));
     test_drive_poke(test_drive_buffer, patterned_bytes(256));
     test_drive_call(R"(
-        put VIA1+DDRA,$24
         lda #3
         jsr SEEK
         put VIA1+PRA,$24

@@ -146,6 +146,7 @@ start   subroutine
         put VIA2+T1_HIGH,>9998
         put VIA2+IER,$c0
         put VIA1+DDRB,DATA_OUT|CLK_OUT|ATN_ACK
+        put VIA1+DDRA,$24       ; a 1571 starts on side 0, at 1 MHz
         put VIA1+PCR,$01        ; ATN interrupts
         put VIA1+IER,$82
         ldx #8
