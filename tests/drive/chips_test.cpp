@@ -1,5 +1,6 @@
-// The VIA, the RIOT and the WD1770, as programs in the drive see them. A read of an absolute address
-// happens in the instruction's fourth cycle, so one that follows a store sees 3 cycles gone.
+// The VIA, the RIOT and the WD1770, as programs in the drive see them. A read of an absolute
+// address happens in the instruction's fourth cycle, so one that follows a store sees 3 cycles
+// gone.
 
 #include "drive/unit.h"
 #include "services/resources.h"
@@ -23,7 +24,8 @@ void check(std::initializer_list<case_t> cases, int dnr = 0) {
 TEST(Via, TimersCountFlagAndReload) {
     test_drive_boot(DRIVE_TYPE_1541II);
     check({
-        {"timer 1 has a period of its latch + 2, in one-shot mode too", R"(
+        {"timer 1 has a period of its latch + 2, in one-shot mode too",
+         R"(
             put VIA1+T1_LOW,22
             put VIA1+T1_HIGH,0
             repeat 5
@@ -31,7 +33,8 @@ TEST(Via, TimersCountFlagAndReload) {
             note
             repend)",
          {19, 9, 0xFF, 13, 3}},
-        {"its flag rises inside the instruction in which it runs out", R"(
+        {"its flag rises inside the instruction in which it runs out",
+         R"(
             put VIA1+T1_LOW,2
             put VIA1+T1_HIGH,0
             lda VIA1+IFR
@@ -41,7 +44,8 @@ TEST(Via, TimersCountFlagAndReload) {
             lda VIA1+IFR
             note)",
          {0x40, 0x00}},
-        {"only the low byte acknowledges it, and a one-shot flags once", R"(
+        {"only the low byte acknowledges it, and a one-shot flags once",
+         R"(
             lda VIA1+T1_HIGH
             lda VIA1+IFR
             note
@@ -49,7 +53,8 @@ TEST(Via, TimersCountFlagAndReload) {
             lda VIA1+IFR
             note)",
          {0x40, 0x00}},
-        {"a new latch waits for the next reload", R"(
+        {"a new latch waits for the next reload",
+         R"(
             put VIA1+T1_LOW,20
             put VIA1+T1_HIGH,0
             put VIA1+T1_LATCH_LOW,100
@@ -59,7 +64,8 @@ TEST(Via, TimersCountFlagAndReload) {
             lda VIA1+T1_LOW     ; after 25, and 3 since the reload
             note)",
          {11, 11, 97}},
-        {"timer 2 runs on through zero", R"(
+        {"timer 2 runs on through zero",
+         R"(
             put VIA1+IFR,$7f
             put VIA1+T2_LOW,12
             put VIA1+T2_HIGH,0
@@ -76,7 +82,8 @@ TEST(Via, TimersCountFlagAndReload) {
             and #$20
             note)",
          {9, 0x20, 0xF3, 0xFF, 0}},
-        {"a read-modify-write instruction writes what it read first", R"(
+        {"a read-modify-write instruction writes what it read first",
+         R"(
             put VIA1+T2_HIGH,0
             put VIA1+T1_LOW,0
             put VIA1+T1_HIGH,0
@@ -161,14 +168,16 @@ TEST(Via, ControlLinesFlagTheirEdgesAndShakeHands) {
 TEST(Riot, TimerCountsAtItsPrescalerAndThenEveryCycle) {
     test_drive_boot(DRIVE_TYPE_8050);
     check({
-        {"counting", R"(
+        {"counting",
+         R"(
             put $0295,4         ; by 8
             repeat 5
             lda $0284           ; after 3, 13, 23, 33 and 43 cycles
             note
             repend)",
          {3, 2, 1, 0xF6, 0xEC}},
-        {"0 flags at once; the timer acknowledges the flag, and the flags do not", R"(
+        {"0 flags at once; the timer acknowledges the flag, and the flags do not",
+         R"(
             put $029e,0
             lda $0285
             note
@@ -178,7 +187,8 @@ TEST(Riot, TimerCountsAtItsPrescalerAndThenEveryCycle) {
             lda $0285
             note)",
          {0x80, 0x80, 0}},
-        {"only the second chip interrupts, when its count reaches 0", R"(
+        {"only the second chip interrupts, when its count reaches 0",
+         R"(
             put IRQ_HANDLER,<tick
             put IRQ_HANDLER+1,>tick
             put $021c,1
@@ -200,7 +210,8 @@ tick:       tya
 TEST(Wd1770, AnswersCommandsWithItsStatusBits) {
     test_drive_boot(DRIVE_TYPE_1581);
     check({
-        {"it is busy for 100 cycles, and the motor spins up in 50", R"(
+        {"it is busy for 100 cycles, and the motor spins up in 50",
+         R"(
             put $6000,$08
             repeat 3
             lda $6000           ; after 3, 54 and 105 cycles
@@ -210,7 +221,8 @@ TEST(Wd1770, AnswersCommandsWithItsStatusBits) {
             bne .-1
             repend)",
          {0x81, 0xA1, 0xA0}},
-        {"the head stops at track 0, and only some steps update the register", R"(
+        {"the head stops at track 0, and only some steps update the register",
+         R"(
             put $6000,$70
             put $6000,$40
             lda $6001
@@ -219,7 +231,8 @@ TEST(Wd1770, AnswersCommandsWithItsStatusBits) {
             lda $63fd
             note)",
          {0, 2}},
-        {"an ID field comes before the data register", R"(
+        {"an ID field comes before the data register",
+         R"(
             put $6003,$77
             put $6000,$c0
             lda $6000

@@ -79,7 +79,8 @@ await:  lda $1000
 /// Queues a job in slot 4, and returns its result.
 int run_job(int code, const bytes_t& header) {
     test_drive_poke(0x1021 + 4 * 8, header);
-    return test_drive_call(util_format("put $1007,%d\nwait: lda $1007\n bmi wait\n note\n rts", code))
+    return test_drive_call(
+               util_format("put $1007,%d\nwait: lda $1007\n bmi wait\n note\n rts", code))
         .at(0);
 }
 

@@ -8,8 +8,8 @@
 
 /// Starts the test DOS's `routine` on a sector, after a seek to its track.
 inline void start_sector_job(const char* routine, int track, int sector) {
-    test_drive_load(util_format("put SECTOR,%d\n put TRACK,%d\n jsr SEEK\n jmp %s", sector, track,
-                                routine));
+    test_drive_load(
+        util_format("put SECTOR,%d\n put TRACK,%d\n jsr SEEK\n jmp %s", sector, track, routine));
 }
 
 inline void write_sector(int track, int sector, const bytes_t& data,

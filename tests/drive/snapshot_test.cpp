@@ -44,8 +44,8 @@ class MidLoad : public testing::TestWithParam<drive_type_t> {};
 
 TEST_P(MidLoad, ResumesToTheSameBytesInTheSameCycle) {
     // The idle trap would wake for the alarms of chips that the model lacks, and no module has.
-    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-drive8idle", "0", "-8",
-                                          make_disk("disk.d64", {file_to_load()})}),
+    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-drive8idle",
+                                          "0", "-8", make_disk("disk.d64", {file_to_load()})}),
                       test_roms_t::free);
     start_kernal_load();
     // The first block has arrived, and the drive is looking for the second.
@@ -86,11 +86,14 @@ TEST(DriveSnapshot, EachModelWritesTheModulesOfItsChips) {
     test_drive_boot(DRIVE_TYPE_1001, {"-drive9type", "1571", "-9", make_disk("disk.d64")});
     const std::string name = save(true, true);
     const std::pair<const char*, int> modules[] = {
-        {"DRIVE", 96},         {"DRIVECPU0", 43 + 0x1100}, {"RIOT1D0", 12},
-        {"RIOT2D0", 12},       {"FDC0", 8},                {"VIA1D0", -1},
-        {"DRIVECPU1", 2091},   {"VIA1D1", 22},             {"VIA2D1", 22},
-        {"CIA1581D1", -1},     {"GCRIMAGE0", -1},          {"GCRIMAGE1", 1110200},
-        {"DRIVEROM0", 0x4000}, {"DRIVEROM1", 0x8000},      {"VDRIVEIMAGE9", -1},
+        {"DRIVE", 96},         {"DRIVECPU0", 43 + 0x1100},
+        {"RIOT1D0", 12},       {"RIOT2D0", 12},
+        {"FDC0", 8},           {"VIA1D0", -1},
+        {"DRIVECPU1", 2091},   {"VIA1D1", 22},
+        {"VIA2D1", 22},        {"CIA1581D1", -1},
+        {"GCRIMAGE0", -1},     {"GCRIMAGE1", 1110200},
+        {"DRIVEROM0", 0x4000}, {"DRIVEROM1", 0x8000},
+        {"VDRIVEIMAGE9", -1},
     };
     for (const auto& [module, size] : modules)
         EXPECT_EQ(module_size(name, module), size) << module;
