@@ -19,6 +19,7 @@ struct {
 
 constexpr int revision_sx64 = 67;
 constexpr int revision_4064 = 100;
+constexpr int model_4064 = 4064; ///< The user may name that revision by its machine.
 constexpr std::array revisions = {0, 3, revision_sx64, revision_4064};
 
 /// A place at which the revisions differ.
@@ -70,7 +71,7 @@ void install(const patch_t& patch, size_t column, std::span<const uint8_t> donor
 }
 
 void patch_rom(int number) {
-    const int revision = number == 4064 ? revision_4064 : number;
+    const int revision = number == model_4064 ? revision_4064 : number;
     const size_t column = std::ranges::find(revisions, revision) - revisions.begin();
     decltype(mem_kernal_rom) donor{};
     if (column == revisions.size() ||

@@ -127,12 +127,6 @@ bool snapshot_module_is_newer(const snapshot_module_t& m, snapshot_version_t own
     return true;
 }
 
-std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std::string_view name,
-                                                      snapshot_version_t own, log_t log) {
-    const std::optional<snapshot_module_t> m = snapshot_module_open(snapshot, name);
-    return m && !snapshot_module_is_newer(*m, own, log) ? m : std::nullopt;
-}
-
 bool snapshot_module_close(snapshot_module_t& m) {
     std::vector<uint8_t>& data = m.snapshot->data;
     if (!m.reading())

@@ -69,10 +69,6 @@ std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std:
 /// Whether the module is newer than its reader, which is then said on `log`.
 bool snapshot_module_is_newer(const snapshot_module_t& m, snapshot_version_t own, log_t log);
 
-/// Finds a module and refuses it if it is newer than its reader.
-std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std::string_view name,
-                                                      snapshot_version_t own, log_t log);
-
 /// Completes a written module. False if any field could not be read.
 bool snapshot_module_close(snapshot_module_t& m);
 

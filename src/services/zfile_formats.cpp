@@ -52,12 +52,52 @@ std::string as_argument(const std::string& name) {
     return misleading && platform_path_is_relative(name) ? "./" + name : name;
 }
 
+// What a failed program leaves behind must not meet the next one that is tried.
+bool run_unpacker(zfile_temporary_t& output, const command_t& command,
+                  const std::string& stdout_file = {}) {
+    if (platform_spawn(command, stdout_file) == 0)
+        return true;
+    output.discard();
+    return false;
+}
+
 bool run_into(zfile_temporary_t& output, const command_t& command) {
     const std::optional<std::string> name = output.name();
-    return name && platform_spawn(command, *name) == 0;
+    return name && run_unpacker(output, command, *name);
 }
 
 // Archives
+
+bool is_unzip(const archiver_t& archiver) {
+    return std::string_view(archiver.program) == "unzip";
+}
+
+// unzip reads an entry's name as a pattern.
+std::string unzip_entry_pattern(const std::string& entry) {
+    std::string pattern;
+    for (const char c : entry) {
+        if (std::strchr("[*?\\", c))
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// It does so with the archive's own file name too, and would open "ga.zip" for "g[a].zip". There
+// only brackets make a wildcard stand for itself.
+std::string unzip_archive_pattern(const std::string& path) {
+    const std::string file_name = util_fname_split(path).name;
+    if (file_name.find_first_of("[*?") == std::string::npos)
+        return path;
+    std::string pattern = path.substr(0, path.size() - file_name.size());
+    for (const char c : util_subst(file_name, "\\", "\\\\"))
+        pattern += std::strchr("[*?", c) ? std::string{'[', c, ']'} : std::string{c};
+    return pattern;
+}
+
+std::string archive_argument(const archiver_t& archiver, const std::string& name) {
+    return as_argument(is_unzip(archiver) ? unzip_archive_pattern(name) : name);
+}
 
 // A zipcode set is four files, "1!name" to "4!name".
 bool is_zipcode_part(std::string_view name) {
@@ -75,7 +115,8 @@ bool is_usable_entry(std::string_view entry) {
 
 std::optional<std::string> first_usable_entry(const archiver_t& archiver, const std::string& name) {
     zfile_temporary_t listing;
-    if (!run_into(listing, {archiver.program, archiver.list_option, as_argument(name)}))
+    if (!run_into(listing,
+                  {archiver.program, archiver.list_option, archive_argument(archiver, name)}))
         return std::nullopt;
     const file_ptr stream = util_file_open(*listing.name(), "r");
     constexpr size_t largest_listing = 16 << 20;
@@ -94,17 +135,6 @@ std::optional<std::string> first_usable_entry(const archiver_t& archiver, const 
     return std::nullopt;
 }
 
-// unzip reads an entry's name as a pattern.
-std::string without_wildcards(const std::string& entry) {
-    std::string escaped;
-    for (const char c : entry) {
-        if (std::strchr("[*?\\", c))
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 bool zfile_try_archive(const archiver_t& archiver, const std::string& name, zfile_temporary_t& copy,
                        bool write_mode) {
     if (!has_extension(name, archiver.extension))
@@ -112,10 +142,10 @@ bool zfile_try_archive(const archiver_t& archiver, const std::string& name, zfil
     std::optional<std::string> entry = first_usable_entry(archiver, name);
     if (!entry || write_mode)
         return entry.has_value();
-    if (std::string_view(archiver.program) == "unzip")
-        entry = without_wildcards(*entry);
+    if (is_unzip(archiver))
+        entry = unzip_entry_pattern(*entry);
 
-    command_t command{archiver.program, archiver.extract_option, as_argument(name)};
+    command_t command{archiver.program, archiver.extract_option, archive_argument(archiver, name)};
     if (is_zipcode_part(*entry)) {
         for (const char part : {'1', '2', '3', '4'})
             command.push_back(part + entry->substr(1));
@@ -196,8 +226,8 @@ bool is_zipcode(const std::string& name) {
 bool zfile_try_zipcode(const std::string& name, zfile_temporary_t& copy, bool write_mode) {
     if (!is_zipcode(name))
         return false;
-    return write_mode || (copy.name() && platform_spawn({"pellik", "-zcreate", *copy.name(),
-                                                         as_argument(name)}) == 0);
+    return write_mode || (copy.name() && run_unpacker(copy, {"pellik", "-zcreate", *copy.name(),
+                                                             as_argument(name)}));
 }
 
 // Lynx
@@ -226,18 +256,19 @@ bool zfile_try_lynx(const std::string& name, zfile_temporary_t& copy, bool write
     if (!is_lynx(name))
         return false;
     return write_mode ||
-           (copy.name() && platform_spawn({"pellik", "-format", "lynximage,00", "q7n", *copy.name(),
-                                           "-unlynx", as_argument(name)}) == 0);
+           (copy.name() && run_unpacker(copy, {"pellik", "-format", "lynximage,00", "q7n",
+                                               *copy.name(), "-unlynx", as_argument(name)}));
 }
 
 } // namespace
 
-zfile_temporary_t::~zfile_temporary_t() {
+void zfile_temporary_t::discard() {
     std::error_code error;
     if (folder)
         fs::remove_all(*folder, error);
     if (error)
         log_error(LOG_DEFAULT, "Cannot unlink `%s': %s", folder->c_str(), error.message().c_str());
+    folder.reset();
 }
 
 std::optional<std::string> zfile_temporary_t::name() {

@@ -21,12 +21,15 @@ enum zfile_type_t {
 class zfile_temporary_t {
 public:
     zfile_temporary_t() = default;
-    ~zfile_temporary_t();
+    ~zfile_temporary_t() { discard(); }
     zfile_temporary_t(const zfile_temporary_t&) = delete;
     zfile_temporary_t& operator=(const zfile_temporary_t&) = delete;
 
     /// The file's name, or nothing if the folder cannot be made.
     std::optional<std::string> name();
+
+    /// Removes the file and its folder.
+    void discard();
 
     /// Leaves the file where it is, for the user to rescue.
     void keep() { folder.reset(); }

@@ -122,6 +122,26 @@ TEST(Board, NoProgramCanSeeTheClockBeingRebased) {
     EXPECT_LT(maincpu_clk, end);
 }
 
+TEST(Board, ARunAcrossTheTopOfTheClockIsLikeAnyOther) {
+    start_sensitive_program();
+    const std::string file = scratch_path("start.ysf");
+    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    const clk_t whole_frames = (clk_guard_limit - maincpu_clk) / C64_PAL_CYCLES_PER_RFSH - 2;
+    const bytes_t early = outcome_of_running_on();
+
+    // Only the CPU's module holds absolute clocks: its own and three of the interrupt logic.
+    snapshot_t snapshot = snapshot_open(file, "C64").value();
+    const size_t payload = snapshot_module_open(snapshot, "MAINCPU").value().position;
+    for (const size_t field : {payload, payload + 15, payload + 19, payload + 27}) {
+        put_le32(snapshot.data, field,
+                 get_le32(snapshot.data, field) + whole_frames * C64_PAL_CYCLES_PER_RFSH);
+    }
+    ASSERT_TRUE(machine_read_snapshot(write_file(file, snapshot.data)));
+    const clk_t start = maincpu_clk;
+    EXPECT_EQ(outcome_of_running_on(), early);
+    EXPECT_LT(maincpu_clk, start);
+}
+
 // ---- Snapshots ----
 
 struct MachineSnapshot : testing::Test {

@@ -52,8 +52,9 @@ TEST(Snapshot, OtherMachinesAndNewerModulesAreRefused) {
     ASSERT_TRUE(write_sample());
     EXPECT_FALSE(snapshot_open(scratch_path("s"), "C6"));
     snapshot_t snapshot = snapshot_open(scratch_path("s"), "C64").value();
-    EXPECT_TRUE(snapshot_module_open(snapshot, "CPU", {3, 0}, LOG_DEFAULT));
-    EXPECT_FALSE(snapshot_module_open(snapshot, "CPU", {2, 2}, LOG_DEFAULT));
+    const snapshot_module_t m = snapshot_module_open(snapshot, "CPU").value();
+    EXPECT_FALSE(snapshot_module_is_newer(m, {3, 0}, LOG_DEFAULT));
+    EXPECT_TRUE(snapshot_module_is_newer(m, {2, 2}, LOG_DEFAULT));
     EXPECT_THAT(log_text(), testing::HasSubstr("SNAPSHOT: Wrong machine type."));
     EXPECT_THAT(log_text(), testing::HasSubstr("Snapshot module version (2.3) newer than 2.2."));
 }

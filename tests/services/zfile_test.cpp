@@ -79,6 +79,8 @@ TEST_F(Zfile, OneFileOpensAlikeFromEveryPacking) {
         EXPECT_TRUE(refuses_writing(name)) << name;
     }
     EXPECT_EQ(contents(write_text("false.gz", "not packed")), "not packed");
+    const zfile_ptr plain = zfopen("false.gz", "r");
+    EXPECT_TRUE(fs::is_empty("tmp")) << "what the failed unpacker left";
     EXPECT_EQ(contents("tmp"), "(none)");
 }
 
@@ -90,6 +92,17 @@ TEST_F(Zfile, EntryNamesAreNeitherOptionsNorPatterns) {
     EXPECT_EQ(contents("a.tar"), "the disk");
     EXPECT_FALSE(fs::exists("owned"));
     EXPECT_EQ(contents("a.zip"), "the one");
+}
+
+TEST_F(Zfile, AnArchivesOwnNameIsNoPatternEither) {
+    write_text("other.d64", "another");
+    shell("zip -q ga.zip other.d64; zip -q a.zip game.d64; mkdir 'd[1]'");
+    for (const char* name :
+         {"g[a].zip", "g*.zip", "?a.zip", "g [!].zip", "\\g[a].zip", "d[1]/[a].zip"}) {
+        fs::copy_file("a.zip", name);
+        EXPECT_EQ(contents(name), "the disk") << name;
+        fs::remove(name);
+    }
 }
 
 TEST_F(Zfile, OnlyAChangedCopyIsPackedBackAndIntoTheFileThatWasOpened) {
