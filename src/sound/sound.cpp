@@ -201,7 +201,8 @@ bool regulate(int relative_speed, int& count) {
     const int used = sound.device->bufferstatus();
     const int space = size - used;
     if (used < 0 || space < 0) {
-        warn(sound.warnings, warn_always, "fragment problems %d %d %d", space, used, 0);
+        constexpr int level_at_open = 0;
+        warn(sound.warnings, warn_always, "fragment problems %d %d %d", space, used, level_at_open);
         return sound_error("Audio: fragment problems.");
     }
 

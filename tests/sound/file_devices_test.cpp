@@ -81,6 +81,11 @@ TEST_F(FileDevices, DumpListsEachStoreWithItsDistanceAndEachFramesState) {
                                         "#SID: V0: e= 21.3%(A) w= 256.0Hz(6) f= 10.9% p= 50.0%\n"
                                         "#SID: V1: e=  0.0%(I) w=   0.0Hz(0) f=  0.0% p=  0.0%\n"
                                         "#SID: V2: e=  0.0%(I) w=   0.0Hz(0) f=  0.0% p=  0.0%\n");
+
+    // Nor does a pause of 50 minutes turn negative.
+    ASSERT_TRUE(sound_find_device("dump")->dump(sid_mode_vol, 0, 3'000'000'000));
+    sound_close();
+    EXPECT_THAT(read_text("yarlsnd.sid"), testing::EndsWith("\n3000000000 24 0\n"));
 }
 
 TEST_F(FileDevices, FilesThatCannotBeWrittenAreReported) {

@@ -1,6 +1,7 @@
 // The SID as programs on the whole machine see it.
 
 #include "c64/machine.h"
+#include "machine/maincpu.h"
 #include "services/bytes.h"
 #include "sound/sid/sid.h"
 #include "sound/sound.h"
@@ -64,6 +65,15 @@ TEST(Sid, EveryStoreArrivesAtItsCycleAndAResetClearsTheRegisters) {
         clearing += "0 " + std::to_string(reg) + " 0\n";
     EXPECT_THAT(read_text("a.txt"), HasSubstr(" 31 14\n4 24 14\n5 24 14\n1 24 15\n" + clearing));
     EXPECT_THAT(sid_registers(), testing::Each(0));
+}
+
+TEST(Sid, FirstStoreAfterTheCpusSnapshotModuleIsNoDoubleWrite) {
+    test_machine_boot({"-sound", "-sounddev", "dump", "-soundarg", scratch_path("a.txt")});
+    sound_close();
+    maincpu_rmw_flag = -1; // As reading that module leaves it.
+    sid_store(0xD418, 15);
+    sound_close();
+    EXPECT_EQ(read_text("a.txt"), "0 24 15\n");
 }
 
 TEST(Sid, WithoutSoundVoice3IsRandomAndThePaddlesAreUnconnected) {

@@ -111,10 +111,15 @@ TEST(TamsuChip, CutoffAndResonanceFollowTheirCurves) {
     }
 }
 
-TEST(TamsuChip, OutputStageFollowsAFullScaleJump) {
+TEST(TamsuChip, OutputStageFollowsJumpsWhoseProductsExceed32Bits) {
+    // In eight cycles the low-pass goes 3276 / 2^12 of the way, and the high-pass 840 / 2^20.
     tamsu_external_filter_t stage{.low_pass = -500000};
     tamsu_external_filter_clock(stage, 8, 524000);
     EXPECT_EQ(stage.low_pass, -500000 + 3276 * (1024000 / 4096));
+
+    stage = {.low_pass = 3 << 20};
+    tamsu_external_filter_clock(stage, 8, stage.low_pass);
+    EXPECT_EQ(stage.high_pass, 3 * 840);
 }
 
 } // namespace

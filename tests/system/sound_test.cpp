@@ -27,11 +27,15 @@ child_t play_sawtooth(const std::string& driver) {
             sta $D404
             rts)");
     write_file("tune.sid", make_psid({.load_address = tune.origin}, tune.code));
-    return child_t({install_program(), "-console", "tune.sid"},
-                   {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=card.raw"});
+
+    // A fragment lasts 23.2 ms, and the disk driver waits whole milliseconds. The 23 it chooses
+    // would drain the buffer, and with it the margin for the host's hiccups.
+    return child_t(
+        {install_program(), "-console", "tune.sid"},
+        {"SDL_AUDIODRIVER=" + driver, "SDL_DISKAUDIOFILE=card.raw", "SDL_DISKAUDIODELAY=24"});
 }
 
-TEST(SoundCard, PlaysTenSecondsWithoutAGap) {
+TEST(RealTime, SoundCardPlaysTenSecondsWithoutAGap) {
     constexpr size_t second = 44100 * sizeof(int16_t);
     child_t yarl = play_sawtooth("disk");
     const std::string card = scratch_path("card.raw");
