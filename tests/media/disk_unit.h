@@ -19,8 +19,7 @@ inline bytes_t bytes_of(std::string_view text) {
 
 class disk_unit_test_t : public testing::Test {
 protected:
-    /// With a ROM, though it never runs, unit 8 is a 1541 and has a surface on which to write a
-    /// G64.
+    /// Only with a drive ROM, though it never runs, has unit 8 a surface on which to write a G64.
     void SetUp() override {
         test_machine_start({"-dos1541", write_file("idle.rom", bytes_t(0x4000))});
     }

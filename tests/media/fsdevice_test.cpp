@@ -243,7 +243,9 @@ TEST_F(FsDevice, EveryUnitHasItsOwnState) {
     EXPECT_EQ(p00.load("FILE"), "TOP");
 }
 
-TEST_F(FsDevice, AFullHostDiskIsReported) {
+TEST_F(FsDevice, AWriteThatIsLostIsReported) {
+    put("log", "OLD");
+    EXPECT_EQ(plain.save("LOG,S,A", "NEW", 2), 61);
     {
         const full_disk_t full(10000);
         EXPECT_EQ(plain.save("AT THE CLOSE", std::string(10001, 'x')), 72);

@@ -1,4 +1,5 @@
 #include "disk_unit.h"
+#include "services/resources.h"
 
 namespace {
 
@@ -87,6 +88,16 @@ TEST_F(VdriveCommand, TheFirstErrorStaysUntilItIsRead) {
     // A command may also come as the name of the channel.
     drive.open(15, "S:AL*");
     EXPECT_EQ(drive.status(), "01,FILES SCRATCHED,02,00");
+}
+
+TEST_F(VdriveCommand, ANewStatusIsReadFromItsFirstDigitOnEitherDevice) {
+    resources_set_value("FSDevice9Dir", scratch_dir());
+    for (const bus_unit_t device : {drive, bus_unit_t{9}}) {
+        device.status();
+        EXPECT_EQ(device.read(15, 1), "0");
+        EXPECT_FALSE(device.load("NONE"));
+        EXPECT_EQ(device.status(), "62,FILE NOT FOUND,00,00") << device.unit;
+    }
 }
 
 TEST_F(VdriveCommand, BlocksAreReadAndWrittenThroughABuffer) {

@@ -172,6 +172,7 @@ TEST_F(Vdrive, RefusalsAreExplainedOnTheCommandChannel) {
     }
     EXPECT_EQ(drive.write(5, "X"), serial_refused);
     EXPECT_EQ(drive.code(), 61);
+    EXPECT_EQ(drive.save("FILE,S,A", "X", 2), 61);
     drive.open(0, "$");
     EXPECT_EQ(drive.write(0, "X"), serial_refused);
     EXPECT_EQ(drive.code(), 60);
@@ -201,6 +202,9 @@ TEST_F(Vdrive, AWriteThatIsLostIsReported) {
         EXPECT_EQ(drive.save("SHORT", "X"), code);
         EXPECT_EQ(drive.save("LONG", patterned_text(600)), code);
         EXPECT_EQ(drive.save("@0:OLD", "X"), code);
+        if (drive.open(2, "LEFT OPEN,S,W") == serial_ok)
+            drive.close(15);
+        EXPECT_EQ(drive.code(), code);
         drive.open(2, "#");
         for (const char* line : {"U2 2 0 1 0", "S:OLD", "R:NEW=OLD", "C:NEW=OLD", "V", "N:NEW,01"})
             EXPECT_EQ(drive.run(line), code) << line;
@@ -306,6 +310,35 @@ TEST_F(Vdrive, RereadingTheBamKeepsTheBlocksOfOpenFiles) {
     drive.save("OTHER", "X");
     drive.close(2);
     EXPECT_EQ(drive.load("OPEN"), data);
+}
+
+TEST_F(Vdrive, BlocksThatAnotherWriterHasTakenStayTaken) {
+    insert(make_disk("a.d64", {{"OLD", {1}}}));
+    const bus_unit_t other{10};
+    ASSERT_TRUE(file_system_attach_disk(other.unit, path));
+    const std::string data = patterned_text(2 * block_size);
+
+    ASSERT_EQ(other.save("A", "1"), 0);
+    ASSERT_EQ(drive.save("B", data), 0);
+    ASSERT_EQ(other.run("S:OLD"), 1);
+    drive.open(2, "C,S,W");
+    ASSERT_EQ(other.save("D", "4"), 0);
+    drive.write(2, "3");
+    drive.close(2);
+
+    EXPECT_EQ(drive.load("A"), "1");
+    EXPECT_EQ(drive.load("B"), data);
+    EXPECT_EQ(drive.load("C"), "3");
+    EXPECT_EQ(drive.load("D"), "4");
+    EXPECT_EQ(blocks_free(), 664 - 5);
+
+    // The drive's own write to the header is no reason to forget what B-A has marked.
+    drive.open(2, "#");
+    for (const char* line : {"B-A 0 1 0", "U1 2 0 18 0", "B-P 2 144"})
+        ASSERT_EQ(drive.run(line), 0) << line;
+    drive.write(2, "X");
+    ASSERT_EQ(drive.run("U2 2 0 18 0"), 0);
+    EXPECT_EQ(blocks_free(), 664 - 6);
 }
 
 TEST_F(Vdrive, TheTrueDriveSeesAndSetsTheDiskId) {

@@ -22,9 +22,10 @@ constexpr uint8_t secondary_data = 0x60;
 constexpr uint8_t secondary_close = 0xe0;
 constexpr uint8_t secondary_open = 0xf0;
 constexpr uint8_t channel_bits = 0x0f;
+/// Data for channel 15, on which devices take their commands.
+constexpr uint8_t command_data = secondary_data | 15;
 
 constexpr int last_device_unit = 15;
-constexpr int last_channel = serial_channel_count - 1;
 constexpr size_t max_name_length = 255;
 
 enum class bus_t { serial, ieee488 };
@@ -181,9 +182,10 @@ void begin_open() {
 
 /// Tells whether the byte calls for the secondary command to be run.
 bool take_attention_byte(uint8_t byte) {
-    // A file name is complete, and so is a command line, when the computer stops sending.
+    // A file name is complete, and so is a command line, when the computer stops sending. A CLOSE
+    // has run already, and closing the command channel again would clear what it had to report.
     if (byte == unlisten)
-        return secondary_command() == secondary_open || addressed_t().number == last_channel;
+        return secondary_command() == secondary_open || state.secondary_byte == command_data;
 
     const int addressing = byte & ~unit_bits;
     const int command = byte & ~channel_bits;

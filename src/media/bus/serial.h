@@ -47,7 +47,7 @@ bool serial_remove_device(int unit);
 /// Closes every open channel of every device.
 void serial_reset();
 
-/// Forgets the bytes fetched ahead from a channel, after a command has changed what it delivers.
+/// Forgets the bytes fetched ahead from a channel, after the device has changed what it delivers.
 void serial_drop_read_ahead(int unit, int channel);
 
 /// Autostart follows a LOAD through these; null removes a hook, and a hook may do that itself.

@@ -23,10 +23,13 @@ fs_drive_t& drive_of(int unit) {
 }
 
 /// Sets the status, and returns what the bus sees of it.
-int fsdevice_error(fs_drive_t& drive, dos_code_t code) {
+int fsdevice_error(int unit, dos_code_t code) {
     const char* text = code == dos_power_on ? "YARL FS DRIVER V2.0" : dos_code_text(code);
-    if (dos_status_set(drive.status, code, text) && dos_is_error(code))
-        log_info(LOG_DEFAULT, "Fsdevice: ERR = %02d, %s", code, text);
+    if (dos_status_set(drive_of(unit).status, code, text)) {
+        serial_drop_read_ahead(unit, command_channel);
+        if (dos_is_error(code))
+            log_info(LOG_DEFAULT, "Fsdevice: ERR = %02d, %s", code, text);
+    }
     return dos_is_error(code) ? serial_refused : serial_ok;
 }
 
@@ -53,15 +56,15 @@ int fsdevice_write(int unit, uint8_t byte, int channel) {
         // One byte too many is kept, as the sign that the line was cut.
         if (drive.command.size() <= max_command_length)
             drive.command += static_cast<char>(byte);
-        return drive.command.size() > max_command_length ? fsdevice_error(drive, dos_line_too_long)
+        return drive.command.size() > max_command_length ? fsdevice_error(unit, dos_line_too_long)
                                                          : serial_ok;
     }
     const auto* writer = std::get_if<host_writer_t>(&drive.channels[channel]);
     if (!writer)
-        return serial_refused;
+        return fsdevice_error(unit, dos_file_not_open);
     FILE* file = writer->file.get();
     if (std::ferror(file) || std::fputc(byte, file) == EOF)
-        return fsdevice_error(drive, dos_disk_full);
+        return fsdevice_error(unit, dos_disk_full);
     return serial_ok;
 }
 
@@ -89,19 +92,19 @@ int fsdevice_open(int unit, std::string_view name, int channel) {
         return serial_refused;
     fs_opened_t opened = open_channel(drive, name, channel);
     if (const auto* refusal = std::get_if<dos_code_t>(&opened))
-        return fsdevice_error(drive, *refusal);
+        return fsdevice_error(unit, *refusal);
     drive.channels[channel] = std::get<fs_channel_t>(std::move(opened));
-    return fsdevice_error(drive, dos_ok);
+    return fsdevice_error(unit, dos_ok);
 }
 
 int fsdevice_close(int unit, int channel) {
     fs_drive_t& drive = drive_of(unit);
     if (channel == command_channel)
-        return fsdevice_error(drive, dos_ok);
+        return fsdevice_error(unit, dos_ok);
     fs_channel_t closed = std::exchange(drive.channels[channel], {});
     auto* writer = std::get_if<host_writer_t>(&closed);
     if (writer && !util_file_close(std::move(writer->file)))
-        return fsdevice_error(drive, dos_disk_full);
+        return fsdevice_error(unit, dos_disk_full);
     return std::holds_alternative<std::monostate>(closed) ? serial_refused : serial_ok;
 }
 
@@ -114,8 +117,8 @@ void fsdevice_flush(int unit, int channel) {
     drive.status.position = 0;
 
     const std::string line = std::exchange(drive.command, {});
-    fsdevice_error(drive, line.size() > max_command_length ? dos_line_too_long
-                                                           : fsdevice_run_command(drive, line));
+    fsdevice_error(unit, line.size() > max_command_length ? dos_line_too_long
+                                                          : fsdevice_run_command(drive, line));
 }
 
 bool set_directory(int unit, const std::string& directory) {
@@ -177,7 +180,7 @@ bool fsdevice_init_cmdline_options() {
 void fsdevice_attach(int unit) {
     serial_attach_device(
         unit, {fsdevice_read, fsdevice_write, fsdevice_open, fsdevice_close, fsdevice_flush});
-    fsdevice_error(drive_of(unit), dos_power_on);
+    fsdevice_error(unit, dos_power_on);
 }
 
 void fsdevice_detach(int unit) {

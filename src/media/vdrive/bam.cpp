@@ -20,7 +20,7 @@ struct bam_track_t {
     bam_place_t bitmap;
 };
 
-constexpr int tracks_per_1541_side = 35;
+constexpr int tracks_per_1541_side = standard_1541_tracks;
 constexpr int tracks_per_1581_block = 40;
 
 // Where the entries of the tracks begin.
@@ -159,13 +159,35 @@ vdrive_t* drive_with_disk(int unit) {
     return vdrive && vdrive->image ? vdrive : nullptr;
 }
 
+bool read_bam_blocks(const vdrive_t& vdrive, bam_t& bam) {
+    bool complete = true;
+    for (size_t i = 0; i < vdrive.format->bam_blocks.size(); ++i)
+        complete &= vdrive.read_block(vdrive.format->bam_blocks[i], bam[i]);
+    return complete;
+}
+
+bool reread(vdrive_t& vdrive) {
+    const bool complete = vdrive_bam_read_bam(vdrive);
+    // The disk does not know yet of the blocks that open files have taken.
+    for (const vdrive_buffer_t& channel : vdrive.channels)
+        if (const auto* writer = std::get_if<vdrive_writer_t>(&channel))
+            for (const block_t block : writer->blocks)
+                vdrive_bam_allocate_sector(vdrive, block);
+    return complete;
+}
+
 } // namespace
 
 bool vdrive_bam_read_bam(vdrive_t& vdrive) {
-    bool complete = true;
-    for (size_t i = 0; i < vdrive.format->bam_blocks.size(); ++i)
-        complete &= vdrive.read_block(vdrive.format->bam_blocks[i], vdrive.bam[i]);
+    const bool complete = read_bam_blocks(vdrive, vdrive.bam);
+    vdrive.stored_bam = vdrive.bam;
     return complete;
+}
+
+void vdrive_bam_follow_disk(vdrive_t& vdrive) {
+    bam_t on_disk{};
+    if (vdrive.image && read_bam_blocks(vdrive, on_disk) && on_disk != vdrive.stored_bam)
+        reread(vdrive);
 }
 
 bool vdrive_bam_write_bam(vdrive_t& vdrive) {
@@ -246,7 +268,7 @@ int vdrive_bam_free_block_count(const vdrive_t& vdrive) {
 }
 
 void vdrive_bam_clear_all(vdrive_t& vdrive) {
-    constexpr int extra_tracks = 5;
+    constexpr int extra_tracks = extended_1541_tracks - standard_1541_tracks;
     const disk_image_type_t type = vdrive.format->type;
     bam_t& bam = vdrive.bam;
     if (type == DISK_IMAGE_TYPE_D64) {
@@ -312,13 +334,5 @@ bool vdrive_bam_set_disk_id(int unit, disk_id_t id) {
 
 bool vdrive_bam_reread_bam(int unit) {
     vdrive_t* vdrive = drive_with_disk(unit);
-    if (!vdrive)
-        return false;
-    const bool complete = vdrive_bam_read_bam(*vdrive);
-    // The disk does not know yet of the blocks that open files have taken.
-    for (const vdrive_buffer_t& channel : vdrive->channels)
-        if (const auto* writer = std::get_if<vdrive_writer_t>(&channel))
-            for (const block_t block : writer->blocks)
-                vdrive_bam_allocate_sector(*vdrive, block);
-    return complete;
+    return vdrive && reread(*vdrive);
 }

@@ -13,6 +13,10 @@
 bool vdrive_bam_read_bam(vdrive_t& vdrive);
 bool vdrive_bam_write_bam(vdrive_t& vdrive);
 
+/// Renews the copy if something else has written the disk's BAM: the true drive, another unit that
+/// holds the same file, or a tool on the host. The old copy would give their blocks away again.
+void vdrive_bam_follow_disk(vdrive_t& vdrive);
+
 /// Marks a free block as used, and tells whether it could be had.
 bool vdrive_bam_allocate_sector(vdrive_t& vdrive, block_t block);
 

@@ -1,5 +1,7 @@
 #include "media/vdrive/command.h"
 
+#include "media/vdrive/bam.h"
+
 #include <algorithm>
 #include <string>
 
@@ -56,7 +58,11 @@ dos_code_t dispatch(vdrive_t& vdrive, std::string_view line) {
 
 dos_code_t vdrive_command_set_error(vdrive_t& vdrive, dos_code_t code, block_t block) {
     const char* text = dos_code_text(code);
-    if (dos_status_set(vdrive.status, code, text, block.track, block.sector) && dos_is_error(code))
+    if (!dos_status_set(vdrive.status, code, text, block.track, block.sector))
+        return code;
+    // Programs often read only the first digit, and the bus then holds a byte of the old message.
+    serial_drop_read_ahead(vdrive.unit, command_channel);
+    if (dos_is_error(code))
         log_info(vdrive_log, "ERR = %02d, %s, %02d, %02d", code, text, block.track, block.sector);
     return code;
 }
@@ -74,6 +80,7 @@ dos_code_t vdrive_command_execute(vdrive_t& vdrive, std::string_view line) {
         line.remove_suffix(1);
     line = text_before(line, '\0');
 
+    vdrive_bam_follow_disk(vdrive);
     const dos_code_t code = dispatch(vdrive, line);
     if (code == dos_invalid_command)
         log_error(vdrive_log, "Wrong command `%s'.", std::string(line).c_str());

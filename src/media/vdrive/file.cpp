@@ -59,12 +59,13 @@ bool vdrive_file_enter_block(vdrive_t& vdrive, vdrive_reader_t& reader, block_t 
 }
 
 std::optional<uint8_t> vdrive_file_read(vdrive_t& vdrive, vdrive_reader_t& reader) {
-    if (const block_t next = get_link(reader.data); reader.position == sector_size &&
-                                                    !next.ends_chain() &&
-                                                    !vdrive_file_enter_block(vdrive, reader, next))
-        return std::nullopt;
-    if (const block_t link = get_link(reader.data);
-        link.ends_chain() && reader.position > link.sector)
+    if (reader.position == sector_size) {
+        const block_t next = get_link(reader.data);
+        if (next.ends_chain() || !vdrive_file_enter_block(vdrive, reader, next))
+            return std::nullopt;
+    }
+    const block_t link = get_link(reader.data);
+    if (link.ends_chain() && reader.position > link.sector)
         return std::nullopt;
     return reader.data[reader.position++];
 }

@@ -13,9 +13,6 @@ log_t vdrive_log = LOG_ERR;
 
 namespace {
 
-/// A G64 has room for 42 tracks, but that does not make its BAM cover them.
-constexpr int g64_dos_tracks = 35;
-
 constexpr size_t command_buffer_size = 256;
 
 /// This is where a 1541 first finds out that it is empty.
@@ -98,6 +95,15 @@ auto on_unit(int unit, arguments_t... arguments) {
 
 } // namespace
 
+bool vdrive_t::write_block(block_t block, const sector_t& data) {
+    if (!disk_image_write_sector(*image, data, block.track, block.sector))
+        return false;
+    for (size_t i = 0; i < format->bam_blocks.size(); ++i)
+        if (format->bam_blocks[i] == block)
+            stored_bam[i] = data;
+    return true;
+}
+
 void vdrive_init(vdrive_t& vdrive, int unit) {
     if (vdrive_log == LOG_ERR)
         vdrive_log = log_open("VDrive");
@@ -121,7 +127,8 @@ bool vdrive_attach_image(disk_image_t& image, vdrive_t& vdrive) {
              disk_image_type_name(image.type), image.name.c_str());
     vdrive.image = &image;
     vdrive.format = &vdrive_format_of(image.type);
-    vdrive.tracks = image.type == DISK_IMAGE_TYPE_G64 ? g64_dos_tracks : image.tracks;
+    // A G64 has room for 42 tracks, but that does not make its BAM cover them.
+    vdrive.tracks = image.type == DISK_IMAGE_TYPE_G64 ? standard_1541_tracks : image.tracks;
     vdrive.bam = {};
     if (!vdrive_bam_read_bam(vdrive)) {
         log_error(vdrive_log, "Cannot access BAM.");
@@ -161,6 +168,7 @@ int vdrive_open(vdrive_t& vdrive, std::string_view name, int channel) {
         vdrive.channels[channel] = vdrive_direct_t{};
         return serial_ok;
     }
+    vdrive_bam_follow_disk(vdrive);
     if (name.starts_with('$'))
         return channel == load_channel ? open_listing(vdrive, *parsed)
                                        : open_chain(vdrive, vdrive.format->header(), channel);
@@ -213,7 +221,8 @@ int vdrive_write(vdrive_t& vdrive, uint8_t byte, int channel) {
     }
     if (std::holds_alternative<listing_t>(buffer))
         return answer(vdrive, dos_write_file_open);
-    return is_free(buffer) ? answer(vdrive, dos_file_not_open) : serial_refused;
+    // A file that a program means to append to is open for reading only, and ends up here too.
+    return answer(vdrive, dos_file_not_open);
 }
 
 int vdrive_close(vdrive_t& vdrive, int channel) {
@@ -229,6 +238,8 @@ void vdrive_flush(vdrive_t& vdrive, int channel) {
 }
 
 dos_code_t vdrive_close_channel(vdrive_t& vdrive, int channel) {
+    if (std::holds_alternative<vdrive_writer_t>(vdrive.channels[channel]))
+        vdrive_bam_follow_disk(vdrive);
     vdrive_buffer_t closed = std::exchange(vdrive.channels[channel], {});
     auto* writer = std::get_if<vdrive_writer_t>(&closed);
     const dos_code_t code = writer ? vdrive_file_close(vdrive, *writer) : dos_ok;

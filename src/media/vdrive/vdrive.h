@@ -58,6 +58,8 @@ struct vdrive_t {
     const vdrive_format_t* format = nullptr;
     int tracks = 0;
     bam_t bam{};
+    /// The same sectors as this drive last read or wrote them.
+    bam_t stored_bam{};
 
     std::array<vdrive_buffer_t, command_channel> channels;
     /// The command line that channel 15 has received so far.
@@ -77,9 +79,7 @@ struct vdrive_t {
     bool read_block(block_t block, sector_t& data) const {
         return disk_image_read_sector(*image, data, block.track, block.sector);
     }
-    bool write_block(block_t block, const sector_t& data) {
-        return disk_image_write_sector(*image, data, block.track, block.sector);
-    }
+    bool write_block(block_t block, const sector_t& data);
 };
 
 /// The log "VDrive", which `vdrive_init` opens.
