@@ -1,4 +1,4 @@
-// The computer and a true 1541 side by side, in console mode.
+// The computer and a true 1541 side by side.
 
 #include "workload.h"
 
@@ -9,8 +9,8 @@
 namespace {
 
 /// Has the drive search for, read and decode the sectors of one track for ever.
-void boot_with_reading_drive() {
-    test_machine_start(test_drive_options({"-console"}));
+void boot_with_reading_drive(const std::vector<std::string>& options = {"-console"}) {
+    test_machine_start(test_drive_options(options));
     file_system_attach_disk(8, make_disk("disk.d64", {{"FILE", patterned_bytes(21 * 254)}}));
     test_machine_run_frames(2);
     test_drive_load(R"(
@@ -23,10 +23,7 @@ sector: jsr READ_SECTOR
         bmi track)");
 }
 
-// The drive runs a frame at a time.
-const workload_t both_busy("Drive/BothBusy", [] {
-    boot_with_reading_drive();
-    test_machine_load(R"(
+constexpr char copy_loop[] = R"(
 again:  ldy #0
 copy:   lda $a000,y
         clc
@@ -35,7 +32,17 @@ copy:   lda $a000,y
         sta $4000,y
         iny
         bne copy
-        jmp again)");
+        jmp again)";
+
+// The drive runs a frame at a time.
+const workload_t both_busy("Drive/BothBusy", [] {
+    boot_with_reading_drive();
+    test_machine_load(copy_loop);
+});
+
+const workload_t with_picture("Drive/BothBusyWithPicture", [] {
+    boot_with_reading_drive({});
+    test_machine_load(copy_loop);
 });
 
 // As in a LOAD, the computer waits on the bus, and the drive runs a few cycles at a time.

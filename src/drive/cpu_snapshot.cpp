@@ -11,6 +11,9 @@ namespace {
 
 constexpr snapshot_version_t version{0, 0};
 
+/// Not even the idle trap leaps this far.
+constexpr clk_t longest_overshoot = 0xFFFFF;
+
 std::string module_name(const drive_t& unit) {
     return util_format("DRIVECPU%d", unit.dnr);
 }
@@ -27,7 +30,7 @@ void transfer_state(snapshot_module_t& m, drive_t& unit) {
     snapshot_module_dword(m, overshoot);
     if (m.reading()) {
         cpu.sync_fraction = u16(cpu.sync_fraction);
-        cpu.stop_clk = unit.clk - std::min(overshoot, unit.clk);
+        cpu.stop_clk = unit.clk - std::min({overshoot, longest_overshoot, unit.clk});
     }
 }
 

@@ -91,6 +91,8 @@ TEST_P(Writing, AResetInMidWriteSpoilsOnlyThatSector) {
     const sector_t neighbour = read_disk_sector(disk, 17, 4);
     run_into_write(17, 3, patterned_bytes(256));
     machine_powerup();
+    test_drive_run(100);
+    test_drive_peek(0x1C00, 1); // The disk still turns, and this look makes up for it.
     test_drive_run(5000);
     seek(18);
     EXPECT_EQ(read_disk_sector(disk, 17, 4), neighbour);
