@@ -137,8 +137,10 @@ void drive_init() {
         drive_create_surface(unit);
         drive_setup_rom_image(unit);
     }
-    for (drive_t& unit : drive)
-        drive_enable(unit);
+    for (drive_t& unit : drive) {
+        if (unit.type != DRIVE_TYPE_NONE)
+            drive_enable(unit);
+    }
 }
 
 void drive_reset() {
