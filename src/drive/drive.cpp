@@ -148,6 +148,11 @@ void drive_reset() {
         drive_cpu_reset(unit);
 }
 
+void drive_write_back_tracks() {
+    for (drive_t& unit : drive)
+        drive_gcr_data_writeback(unit);
+}
+
 void drive_vsync_hook() {
     drive_update_ui_status();
     for (drive_t& unit : drive) {

@@ -24,6 +24,10 @@ void drive_init();
 /// Resets both drives, as the reset line of the bus does when the computer is reset.
 void drive_reset();
 
+/// Saves the tracks under the heads if they have been written to. This may ask the user whether to
+/// extend an image.
+void drive_write_back_tracks();
+
 /// Updates the status bar and lets the drives catch up. Call it once a frame.
 void drive_vsync_hook();
 

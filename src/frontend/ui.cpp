@@ -1,5 +1,6 @@
 #include "frontend/ui.h"
 
+#include "drive/drive.h"
 #include "frontend/kbd.h"
 #include "host/signals.h"
 #include "host/window.h"
@@ -45,6 +46,9 @@ void ui_dispatch_events() {
     window_dispatch_events();
     if (!ui.exit_requested && !platform_pending_signal())
         return;
+    // The exit handler would save them too, but could no longer ask whether to extend an image.
+    if (ui.exit_requested)
+        drive_write_back_tracks();
     window_system_stop();
     exit_if_signalled();
     std::exit(EXIT_SUCCESS);

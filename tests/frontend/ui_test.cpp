@@ -1,8 +1,13 @@
 #include "app/startup.h"
 #include "core/upcalls.h"
+#include "drive/unit.h"
 #include "drive/upcalls.h"
+#include "frontend/ui.h"
+#include "services/resources.h"
 #include "services/upcalls.h"
+#include "support/disk_images.h"
 #include "support/scratch.h"
+#include "support/test_machine.h"
 #include "support/test_window.h"
 
 #include <gmock/gmock.h>
@@ -37,6 +42,24 @@ TEST(Ui, TheStatusBarShowsTheEnabledDrives) {
     ui_enable_drive_status(0b10, colors);
     ui_display_drive_led(1, 2);
     EXPECT_THAT(test_window.drives, ElementsAre(drive_indicator_t{"9: Track: 1.5", led_t::green}));
+}
+
+TEST(Ui, LeavingSavesATrackBeyondTheImageWhileTheUserCanStillBeAsked) {
+    write_file("DRIVES/dos1541", bytes_t(0x4000, 0xea));
+    static const std::string disk = make_disk("short.d64");
+    test_machine_boot({"-truedrive", "-8", disk});
+    resources_set_value("Drive8ExtendImagePolicy", 1);
+    drive[0].head.current_half_track = 2 * 36;
+    drive[0].head.gcr_dirty_track = true;
+
+    const auto leave = [] {
+        // This runs before the program's own exit handler.
+        std::atexit([] { std::cerr << read_file(disk).size() / 256 << " sectors"; });
+        test_window.answer = answer_t::yes;
+        ui_request_exit();
+        ui_dispatch_events();
+    };
+    EXPECT_EXIT(leave(), testing::ExitedWithCode(0), "768 sectors");
 }
 
 TEST(Ui, StartUpFailsWhenTheWindowCannotBeOpened) {

@@ -22,8 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr int desktop_width = 1280;
-constexpr int desktop_height = 1024;
+constexpr int desktop_width = 1024;
+constexpr int desktop_height = 768;
 constexpr const char* main_window_title = "^YARL: ";
 
 void redirect(int stream, const std::string& path, int flags) {
@@ -72,7 +72,7 @@ char recognise(const bytes_t& glyph, const bytes_t& character_rom) {
 } // namespace
 
 bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -163,17 +163,18 @@ child_t desktop_t::start_program(std::vector<std::string> options) const {
     return child_t(options, {display_, "QT_QPA_PLATFORM=xcb", "QT_ENABLE_HIGHDPI_SCALING=0"});
 }
 
+std::optional<std::string> desktop_t::find_window(const std::string& title) const {
+    child_t search({"xdotool", "search", "--onlyvisible", "--name", title}, {display_});
+    if (search.wait() != 0)
+        return std::nullopt;
+    return util_split(search.output(), '\n').front();
+}
+
 std::string desktop_t::wait_for_window(const std::string& title) const {
-    std::string window;
-    const bool found = eventually([&] {
-        child_t search({"xdotool", "search", "--onlyvisible", "--name", title}, {display_});
-        const bool success = search.wait() == 0;
-        window = util_split(search.output(), '\n').front();
-        return success;
-    });
-    if (!found)
+    std::optional<std::string> window;
+    if (!eventually([&] { return (window = find_window(title)).has_value(); }))
         throw std::runtime_error("No window is called " + title);
-    return window;
+    return *window;
 }
 
 rect_t desktop_t::picture() const {

@@ -14,6 +14,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +55,12 @@ public:
 
     child_t start_program(std::vector<std::string> options = {}) const;
 
-    /// Returns the visible window whose title matches a regular expression, once there is one.
+    /// Return the visible window whose title matches a regular expression, now or once there is
+    /// one.
+    std::optional<std::string> find_window(const std::string& title) const;
     std::string wait_for_window(const std::string& title) const;
 
-    /// Returns the place of the emulated picture on the desktop.
+    /// Returns the place of the emulated picture on the desktop. Double size needs double scan.
     rect_t picture() const;
 
     /// Reads the picture as 25 lines of upper-case text, with '?' for what is no character.

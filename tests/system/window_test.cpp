@@ -26,6 +26,7 @@ TEST(Window, BootsTakesKeysAndEndsWhenTheUserSaysYes) {
     ASSERT_TRUE(desktop.wait_for_screen("\nY")) << desktop.screen();
     desktop.press({"alt+x"});
     desktop.press({"Return"}, "^YARL$");
+    ASSERT_TRUE(eventually([&] { return !desktop.find_window("^YARL$"); }));
     desktop.press({"bracketleft"});
     ASSERT_TRUE(desktop.wait_for_screen("\nY@")) << desktop.screen();
 
@@ -45,11 +46,13 @@ TEST(Window, RunsAtTheTrueSpeedUntilItIsTerminated) {
 }
 
 TEST(Window, DoubleSizeIsReachedThroughTheMenuAndASignalEndsAnOpenDialog) {
+    write_text("yarl.ini", "[C64]\nDoubleScan=1\n");
     const desktop_t desktop;
     child_t yarl = desktop.start_program();
     ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
     desktop.press({"alt+o", "d"});
-    EXPECT_TRUE(eventually([&] { return picture_size(desktop) == std::pair(768, 542); }));
+    EXPECT_TRUE(eventually([&] { return picture_size(desktop) == std::pair(768, 542); }))
+        << testing::PrintToString(picture_size(desktop));
     EXPECT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen();
 
     desktop.press({"alt+8"});

@@ -30,10 +30,12 @@ struct toolkit_t {
     int argc = 1;
     std::array<char*, 2> argv{name, nullptr};
     QApplication application{argc, argv.data()};
+    QTimer signal_check;
     std::unique_ptr<main_window_t> window;
 };
 
-// These are plain pointers because no static destructor may take the toolkit down.
+// These are plain pointers because no static destructor may take the toolkit down. The second is
+// never read; it keeps what is left at exit from counting as a leak.
 struct {
     toolkit_t* running = nullptr;
     toolkit_t* volatile abandoned = nullptr;
@@ -51,16 +53,13 @@ void exit_without_display(QtMsgType type, const QMessageLogContext&, const QStri
     std::exit(exit_status_fatal);
 }
 
-// The returned timer closes a menu or dialog once a signal has asked the program to end, so that
+// Once a signal has asked the program to end, the menus and dialogs are closed one by one, so that
 // the frame can reach its end.
-std::unique_ptr<QTimer> close_on_signal(QWidget& widget) {
-    auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, &widget, [&widget] {
-        if (platform_pending_signal())
-            widget.close();
-    });
-    timer->start(signal_check_ms);
-    return timer;
+void close_topmost_if_signalled() {
+    QWidget* menu = QApplication::activePopupWidget();
+    QWidget* topmost = menu ? menu : QApplication::activeModalWidget();
+    if (topmost && platform_pending_signal())
+        topmost->close();
 }
 
 // The time that now passes is neither measured nor caught up.
@@ -71,9 +70,8 @@ void pause_emulation() {
 }
 
 void wait_for_menus() {
-    while (QWidget* menu = QApplication::activePopupWidget()) {
+    while (QApplication::activePopupWidget()) {
         pause_emulation();
-        const auto timer = close_on_signal(*menu);
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
@@ -100,7 +98,6 @@ QWidget* desktop_dialog_parent() {
 
 int desktop_run_dialog(QDialog& dialog) {
     pause_emulation();
-    const auto timer = close_on_signal(dialog);
     return dialog.exec();
 }
 
@@ -121,6 +118,8 @@ void window_system_start() {
     std::setlocale(LC_ALL, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(icon_create());
+    QObject::connect(&state.running->signal_check, &QTimer::timeout, close_topmost_if_signalled);
+    state.running->signal_check.start(signal_check_ms);
 }
 
 void window_system_stop() {

@@ -35,24 +35,21 @@ void set_least_size(QWidget& widget, int width, int height) {
     widget.setMinimumSize(least.expandedTo(widget.minimumSizeHint()));
 }
 
-dialog_t::dialog_t(const QString& title, QDialogButtonBox::StandardButtons buttons)
-    : QDialog(desktop_dialog_parent()), column_(new QVBoxLayout) {
+dialog_t::dialog_t(const QString& title, QSize least_size)
+    : QDialog(desktop_dialog_parent()), least_size_(least_size) {
     setWindowTitle(title);
-    auto* button_box = new QDialogButtonBox(buttons);
-    connect(button_box, &QDialogButtonBox::accepted, this, &QDialog::accept);
+}
+
+bool dialog_t::run(const std::function<bool()>& apply) {
+    // The buttons are made last, which is also their place in the order of the Tab key.
+    auto* button_box = new QDialogButtonBox(buttons_);
+    column_.addSpacing(column_.spacing());
+    column_.addWidget(button_box);
     connect(button_box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(column_, 1);
-    layout->addWidget(button_box);
-}
-
-bool dialog_t::run(std::function<bool()> apply) {
-    apply_ = std::move(apply);
+    connect(button_box, &QDialogButtonBox::accepted, this, [this, apply] {
+        if (!apply || apply())
+            accept();
+    });
+    set_least_size(*this, least_size_.width(), least_size_.height());
     return desktop_run_dialog(*this) == Accepted;
-}
-
-void dialog_t::accept() {
-    if (!apply_ || apply_())
-        QDialog::accept();
 }

@@ -29,19 +29,20 @@ void set_least_size(QWidget& widget, int width, int height);
 /// A modal dialog of one column of controls, with OK and Cancel below them.
 class dialog_t : public QDialog {
 public:
-    explicit dialog_t(const QString& title,
-                      QDialogButtonBox::StandardButtons buttons = QDialogButtonBox::Ok |
-                                                                  QDialogButtonBox::Cancel);
+    /// The least size is in dialog units.
+    explicit dialog_t(const QString& title, QSize least_size = {0, 0});
 
-    QVBoxLayout& column() { return *column_; }
+    QVBoxLayout& column() { return column_; }
+
+    /// Leaves OK as the only button.
+    void omit_cancel() { buttons_ = QDialogButtonBox::Ok; }
 
     /// Shows the dialog, and returns whether it ended with OK. OK first calls `apply`, if there is
     /// one, which keeps the dialog open by returning false.
-    bool run(std::function<bool()> apply = {});
-
-    void accept() override;
+    bool run(const std::function<bool()>& apply = {});
 
 private:
-    QVBoxLayout* column_;
-    std::function<bool()> apply_;
+    QVBoxLayout column_{this};
+    QSize least_size_;
+    QDialogButtonBox::StandardButtons buttons_ = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
 };

@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 
 namespace {
@@ -38,6 +39,10 @@ void add_preview(QFileDialog& dialog, ui_preview_func_t preview) {
     set_least_size(*list, 148, 90);
     QObject::connect(&dialog, &QFileDialog::currentChanged, list,
                      [=](const QString& path) { show_listing(*list, preview, path); });
+    // A name that is typed selects its file without that signal.
+    QObject::connect(dialog.findChild<QLineEdit*>(), &QLineEdit::textChanged, list, [=, &dialog] {
+        show_listing(*list, preview, dialog.selectedFiles().value(0));
+    });
     QObject::connect(&dialog, &QFileDialog::directoryEntered, list, &QListWidget::clear);
 
     auto* panel = new QGroupBox("Image Contents ");
@@ -53,6 +58,7 @@ void add_preview(QFileDialog& dialog, ui_preview_func_t preview) {
 void use_toolkit_dialog(QFileDialog& dialog, QFileDialog::FileMode mode) {
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(mode);
+    dialog.setViewMode(QFileDialog::List);
 }
 
 std::optional<std::string> run(QFileDialog& dialog) {

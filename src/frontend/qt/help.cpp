@@ -31,11 +31,11 @@ void ui_open_document(const std::string& path) {
 }
 
 void ui_about_dialog() {
-    dialog_t dialog("About YARL", QDialogButtonBox::Ok);
+    dialog_t dialog("About YARL", {195, 137});
+    dialog.omit_cancel();
     auto* text = new QLabel(about_text);
     text->setTextFormat(Qt::RichText);
     text->setAlignment(Qt::AlignCenter);
     dialog.column().addWidget(text);
-    set_least_size(dialog, 195, 137);
     dialog.run();
 }

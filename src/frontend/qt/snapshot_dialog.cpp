@@ -42,7 +42,7 @@ bool save(std::string name) {
 } // namespace
 
 void ui_snapshot_save_dialog() {
-    dialog_t dialog("Save snapshot");
+    dialog_t dialog("Save snapshot", {180, 108});
     QComboBox* name = new_file_name_box("");
     dialog.column().addWidget(name);
 
@@ -53,7 +53,5 @@ void ui_snapshot_save_dialog() {
     dialog.column().addWidget(group);
     dialog.column().addStretch();
 
-    set_least_size(dialog, 180, 108);
-    name->setFocus();
     dialog.run([name] { return save(to_file_name(name->currentText())); });
 }

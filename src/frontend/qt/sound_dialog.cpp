@@ -56,14 +56,13 @@ int chosen_value(const QComboBox& box) {
 } // namespace
 
 void ui_sound_settings_dialog() {
-    dialog_t dialog("Configure Sound Device Settings");
+    dialog_t dialog("Configure Sound Device Settings", {180, 80});
     auto* form = new QFormLayout;
     dialog.column().addLayout(form);
     std::vector<QComboBox*> boxes;
     for (const list_t& list : lists)
         form->addRow(list.label, boxes.emplace_back(new_box(list)));
 
-    set_least_size(dialog, 180, 80);
     if (!dialog.run())
         return;
     for (size_t i = 0; i < lists.size(); ++i)

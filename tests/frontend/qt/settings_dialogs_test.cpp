@@ -1,16 +1,14 @@
 #include "frontend/qt/user.h"
 #include "media/attach.h"
 #include "services/resources.h"
-#include "support/build_paths.h"
 #include "support/disk_images.h"
 #include "support/scratch.h"
+#include "support/tape_images.h"
 #include "support/test_machine.h"
 
 #include <QLabel>
 
 #include <linux/input-event-codes.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -118,11 +116,25 @@ TEST_F(SettingsDialogs, TheDeviceManagerActsAtOnceAndItsRadioButtonsOnlyEnable) 
                 ElementsAre(1, 1, 1));
 }
 
+TEST_F(SettingsDialogs, TheDeviceManagerAutostartsADisk) {
+    start();
+    in_dialog("Device manager", [&](QDialog& dialog) {
+        click(dialog, "Disk image");
+        pick_file("Autostart disk image", write_text("junk.d64", ""));
+        click(dialog, "Autostart");
+        pick_file("Autostart disk image", make_disk("game.d64", {{"GAME", marking_program(42)}}));
+        click(dialog, "Autostart");
+        click(dialog, "OK");
+    });
+    choose("Settings>Device settings...");
+    EXPECT_THAT(take_messages(), ElementsAre("Cannot autostart specified file."));
+    test_machine_run_until([] { return mem_ram[program_mark_address] == 42; });
+}
+
 TEST_F(SettingsDialogs, PaletteAndCollisionsAreWrittenOnlyByASuccessfulOk) {
-    std::filesystem::copy(build_dir() + "/C64", scratch_path("C64"));
+    start();
     const std::string custom = write_file(
         std::string(200, 'd') + "/" + std::string(100, 'p') + ".ypl", read_file("C64/mono.ypl"));
-    start();
     const auto collisions = {"CheckSsColl", "CheckSbColl"};
 
     in_dialog("VIC-II settings", [](QDialog& dialog) {
