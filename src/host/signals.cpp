@@ -16,6 +16,10 @@ struct {
     std::array<char, 0x10000> crash_stack{}; // The crash may be a stack overflow.
 } state;
 
+void note_signal(int number) {
+    state.pending = number;
+}
+
 void write_to_log(std::string_view text) {
     [[maybe_unused]] const ssize_t written = write(state.log_descriptor, text.data(), text.size());
 }
@@ -39,9 +43,9 @@ void install(int number, void (*handler)(int), int flags) {
 } // namespace
 
 void platform_setup_signals(bool do_core_dump, int log_descriptor) {
-    install(SIGINT, platform_note_signal, 0);
-    install(SIGTERM, platform_note_signal, 0);
-    install(SIGPIPE, platform_note_signal, 0); // Whoever read the monitor's output has gone.
+    install(SIGINT, note_signal, 0);
+    install(SIGTERM, note_signal, 0);
+    install(SIGPIPE, note_signal, 0); // Whoever read the monitor's output has gone.
     if (do_core_dump)
         return;
     state.log_descriptor = log_descriptor;
@@ -49,10 +53,6 @@ void platform_setup_signals(bool do_core_dump, int log_descriptor) {
     install(SIGILL, end_after_crash, SA_ONSTACK);
     const stack_t stack{.ss_sp = state.crash_stack.data(), .ss_size = state.crash_stack.size()};
     sigaltstack(&stack, nullptr);
-}
-
-void platform_note_signal(int number) {
-    state.pending = number;
 }
 
 int platform_pending_signal() {

@@ -7,9 +7,6 @@
 /// its line to `log_descriptor`.
 void platform_setup_signals(bool do_core_dump, int log_descriptor);
 
-/// Notes a request to quit. A signal handler may call it.
-void platform_note_signal(int number);
-
 /// The number of the signal that has been noted, or 0.
 int platform_pending_signal();
 

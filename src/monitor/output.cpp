@@ -1,7 +1,6 @@
 #include "monitor/output.h"
 
 #include "host/console.h"
-#include "host/signals.h"
 #include "services/util.h"
 
 #include <atomic>
@@ -12,11 +11,8 @@ namespace {
 // Any thread of the process may be the one that runs the handler.
 std::atomic<bool> mon_stop_output = false;
 
-/// Ctrl+C is meant for the listing, but another process that sends the signal wants us to quit.
-void mon_sigint_handler(int number, siginfo_t* info, void* /*context*/) {
+void mon_sigint_handler(int /*number*/) {
     mon_stop_output = true;
-    if (info->si_code == SI_USER)
-        platform_note_signal(number);
 }
 
 } // namespace
@@ -46,8 +42,8 @@ void mon_resume_output() {
 
 mon_sigint_guard_t::mon_sigint_guard_t() {
     struct sigaction action {};
-    action.sa_sigaction = mon_sigint_handler;
-    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    action.sa_handler = mon_sigint_handler;
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &previous_);
 }
 

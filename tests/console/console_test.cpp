@@ -40,6 +40,12 @@ std::string next_input() {
     }
 }
 
+sighandler_t sigint_handler() {
+    struct sigaction action {};
+    sigaction(SIGINT, nullptr, &action);
+    return action.sa_handler;
+}
+
 /// Opens the monitor on an input that stays open. The exit handlers show the log.
 void run_monitor(
     std::string_view typed, const std::function<void()>& meanwhile = [] {}) {
@@ -80,20 +86,23 @@ TEST(ConsoleDeathTest, QuitEndsTheProgramInOrderAlsoFromATracepoint) {
                 "Exiting");
 }
 
-TEST(ConsoleDeathTest, ASignalAtThePromptEndsTheProgramInOrder) {
-    for (const int number : {SIGINT, SIGTERM}) {
-        const auto send_soon = [=] {
-            std::thread([=] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+TEST(ConsoleDeathTest, SigintLeavesThePromptOpenAndSigtermEndsTheProgramInOrder) {
+    const auto send_soon = [] {
+        std::thread([programs_handler = sigint_handler()] {
+            // SIGINT is the monitor's only once it has opened, however long that takes.
+            while (sigint_handler() == programs_handler)
+                std::this_thread::yield();
+            for (const int number : {SIGINT, SIGTERM}) {
                 kill(getpid(), number);
-            }).detach();
-        };
-        EXPECT_EXIT(run_monitor("", send_soon), testing::ExitedWithCode(255),
-                    util_format("Received signal %d.*Exiting", number));
-    }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        }).detach();
+    };
+    EXPECT_EXIT(run_monitor("", send_soon), testing::ExitedWithCode(255),
+                util_format("Received signal %d.*Exiting", SIGTERM));
 }
 
-TEST(ConsoleDeathTest, SoDoesAnOutputThatNobodyReads) {
+TEST(ConsoleDeathTest, AnOutputThatNobodyReadsEndsTheProgramInOrder) {
     const auto break_output = [] {
         int ends[2] = {};
         ASSERT_EQ(pipe(ends), 0);
