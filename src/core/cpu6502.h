@@ -67,6 +67,8 @@ template <cpu6502_bus Bus>
 template <cpu6502_bus Bus>
 [[gnu::noinline]] void cpu6502_serve_requests(Bus bus) {
     cpu_int_status_t& status = bus.int_status();
+    if ((status.global_pending_int & IK_MONITOR) != 0)
+        mon_after_instruction(bus.memspace());
     const bool interrupt_taken = cpu6502_take_interrupt(bus);
     if ((status.global_pending_int & IK_TRAP) != 0)
         interrupt_do_trap(status, bus.regs().pc);

@@ -6,6 +6,11 @@
 
 #include <cstdint>
 
+/// Lets the monitor change the registers of a processor whose last instruction was under way when
+/// the user assigned them. A processor calls it while `IK_MONITOR` is pending, before an interrupt
+/// can push the old values.
+void mon_after_instruction(memspace_t space);
+
 /// Lets the monitor check its checkpoints and count its steps. A processor calls it before every
 /// instruction while `IK_MONITOR` is pending, and says whether it has just entered an IRQ or NMI.
 void mon_before_instruction(memspace_t space, bool interrupt_taken);

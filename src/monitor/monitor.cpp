@@ -11,9 +11,12 @@
 
 namespace {
 
+/// Further accesses between two checks are not watched.
+constexpr size_t max_watch_notes = 9;
+
 /// The locations that a processor has read, or written, since it last called.
 struct watch_notes_t {
-    std::array<uint16_t, 9> locations{};
+    std::array<uint16_t, max_watch_notes> locations{};
     size_t count = 0;
 };
 
@@ -46,8 +49,6 @@ void serve(memspace_t space, Work work) {
     if (std::exchange(state.active, true))
         return;
     mon_set_caller_space(space);
-    if (has_trap(space, MON_TRAP_REGISTERS))
-        mon_deliver_registers(space);
     work();
     state.active = false;
 }
@@ -98,6 +99,11 @@ void mon_init(monitor_interface_t& computer, monitor_interface_t& disk8,
     mon_attach_space(MEMSPACE_COMPUTER, computer);
     mon_attach_space(MEMSPACE_DISK8, disk8);
     mon_attach_space(MEMSPACE_DISK9, disk9);
+}
+
+void mon_after_instruction(memspace_t space) {
+    if (has_trap(space, MON_TRAP_REGISTERS))
+        mon_deliver_registers(space);
 }
 
 void mon_before_instruction(memspace_t space, bool interrupt_taken) {

@@ -153,10 +153,11 @@ void mon_deliver_registers(memspace_t space) {
 }
 
 void mon_show_registers(memspace_t space) {
+    constexpr uint16_t processor_port = 1;
     const cpu_regs_t regs = registers_of(space);
     mon_print("  ADDR AC XR YR SP 01 NV-BDIZC\n");
     mon_print(".;%04x %02x %02x %02x %02x %02x %s\n", regs.pc, regs.a, regs.x, regs.y, regs.sp,
-              mon_read_byte({space, 1}), mon_bits(regs.status(), 8).c_str());
+              mon_read_byte({space, processor_port}), mon_bits(regs.status(), 8).c_str());
 }
 
 void mon_set_trap(memspace_t space, mon_trap_t reason, bool on) {

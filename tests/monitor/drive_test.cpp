@@ -98,6 +98,20 @@ TEST(MonitorDrive, ItsStopChangesTheComputersRegistersAtTheNextInstruction) {
     EXPECT_EQ(maincpu_int_status.global_pending_int & IK_MONITOR, 0);
 }
 
+TEST(MonitorDrive, AnInterruptBehindItsStopReturnsToTheComputersNewPc) {
+    stand_before_a_drive();
+    // An NMI, whose handler is an RTI, has come early in the LDA.
+    test_console.on_write = [] {
+        if (test_console.screen.ends_with("#1 (Break) "))
+            set_nmi(maincpu_int_status, RESTORE_NMI_SOURCE, true, maincpu_clk - 2);
+    };
+    type_lines({"> 1 35; > fffa 2000; > 2000 40; break 8:c003; x", "delete ; g c00b"});
+    test_machine_run(10);
+    EXPECT_EQ(maincpu_regs.pc, 0xC00B);
+    EXPECT_EQ(maincpu_regs.sp, 0xF0);
+    EXPECT_EQ(test_machine_peek(0x01EF, 2), (bytes_t{0x0B, 0xC0}));
+}
+
 TEST(MonitorDrive, CatchingUpForACommandSetsOffNoCheckpoint) {
     stand_before_a_drive();
     maincpu_regs.pc = 0xC00B;
