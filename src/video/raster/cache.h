@@ -39,7 +39,8 @@ struct raster_cache_t {
     /// What the sprites hit when the line was drawn; they do so again while it stays the same.
     raster_collisions_t collisions;
 
-    /// These belong to the video mode's `fill_cache`.
+    /// These belong to the video mode's `fill_cache`. An idle sequencer changes no pixel by itself,
+    /// but keeps the sprites from colliding with the graphics.
     bool sequencer_idle = false;
     std::array<int, 3> ext_background_color{};
     raster_row_t patterns{};

@@ -70,11 +70,10 @@ struct vic_ii_t {
     int light_pen_x = 0;
     int light_pen_y = 0;
 
-    /// The clocks of the three alarms, and of cycle 0 of the current line.
+    /// The clocks of the three alarms.
     clk_t fetch_clk = clk_never;
     clk_t draw_clk = clk_never;
     clk_t raster_irq_clk = clk_never;
-    clk_t line_start_clk = 0;
 
     vic_ii_fetch_state_t fetch_state = vic_ii_fetch_state_t::bad_line_check;
     /// The sprite check whose fetches are under way, the sprites it found, and their next group.

@@ -64,7 +64,6 @@ void vic_ii_start_line(clk_t clock) {
     vic_ii.bad_line_started = false;
     vic_ii.memory_fetch_done = false;
     vic_ii_fetch_idle_data();
-    vic_ii.line_start_clk = clock;
     vic_ii.draw_clk = clock + vic_ii_cycles_per_line;
     alarm_set(vic_ii.raster_draw_alarm, vic_ii.draw_clk);
 }

@@ -147,9 +147,9 @@ void vic_ii_update_memory_ptrs(int cycle) {
 }
 
 void vic_ii_update_video_mode(int cycle) {
-    const int mode = ((vic_ii.regs[vic_ii_control_1] & (vic_ii_ecm | vic_ii_bmm)) |
-                      (vic_ii.regs[vic_ii_control_2] & vic_ii_mcm)) >>
-                     4;
+    const int mode_bits = (vic_ii.regs[vic_ii_control_1] & (vic_ii_ecm | vic_ii_bmm)) |
+                          (vic_ii.regs[vic_ii_control_2] & vic_ii_mcm);
+    const int mode = mode_bits >> 4;
     if (mode == vic_ii.placed.video_mode)
         return;
     vic_ii.placed.video_mode = mode;

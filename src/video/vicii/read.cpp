@@ -17,7 +17,7 @@ int raster_counter() {
 /// An enabled raster flag shows throughout the compare line, even after it was acknowledged.
 uint8_t irq_flags() {
     const bool comparing = vic_ii_line_at(maincpu_clk) == vic_ii.raster_irq_line;
-    return u8(vic_ii.irq_status | 0x70 |
+    return u8(vic_ii.irq_status | vic_ii_irq_flags_unused_bits |
               (comparing ? vic_ii.regs[vic_ii_irq_mask] & VIC_II_IRQ_RASTER : 0));
 }
 
@@ -46,8 +46,8 @@ uint8_t vic_ii_peek(uint16_t address) {
     case vic_ii_raster_line: return lo(raster_counter());
     case vic_ii_light_pen_x: return lo(vic_ii.light_pen_x);
     case vic_ii_light_pen_y: return lo(vic_ii.light_pen_y);
-    case vic_ii_control_2: return stored | 0xc0;
-    case vic_ii_memory_pointers: return stored | 0x01;
+    case vic_ii_control_2: return stored | vic_ii_control_2_unused_bits;
+    case vic_ii_memory_pointers: return stored | vic_ii_pointers_unused_bit;
     case vic_ii_irq_flags: return irq_flags();
     case vic_ii_irq_mask: return u8(stored | ~vic_ii_irq_sources);
     case vic_ii_sprite_sprite_collision: return vic_ii.sprite_sprite_collisions;

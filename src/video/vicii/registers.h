@@ -71,7 +71,10 @@ inline constexpr uint8_t VIC_II_IRQ_LIGHT_PEN = 0x08;
 inline constexpr uint8_t vic_ii_irq_sources = 0x0f;
 inline constexpr uint8_t VIC_II_IRQ_ASSERTED = 0x80;
 
-/// The keyboard register has three lines; these are its other bits.
+// Bits without a function. The keyboard register has only three lines.
+inline constexpr uint8_t vic_ii_control_2_unused_bits = 0xc0;
+inline constexpr uint8_t vic_ii_pointers_unused_bit = 0x01;
+inline constexpr uint8_t vic_ii_irq_flags_unused_bits = 0x70;
 inline constexpr uint8_t vic_ii_keyboard_unused_bits = 0xf8;
 
 /// The video modes. The first eight are numbered by the bits ECM, BMM and MCM.

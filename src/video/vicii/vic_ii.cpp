@@ -48,7 +48,6 @@ void vic_ii_init_raster() {
 
 /// The amount is a whole number of frames, so the beam stays where it is.
 void vic_ii_prevent_clk_overflow(clk_t sub) {
-    vic_ii.line_start_clk -= sub;
     vic_ii.draw_clk -= sub;
     vic_ii.fetch_clk -= sub;
     vic_ii.sprite_fetch_clk -= sub;

@@ -21,7 +21,8 @@ bool vic_ii_init_cmdline_options();
 /// Powers the chip up and opens its window. Returns null when there is none, as in console mode.
 canvas_t* vic_ii_init();
 
-/// Restarts the beam with the CPU's clock. Only the interrupt registers are cleared.
+/// Restarts the beam with the CPU's clock. Of the registers only the interrupt mask, the compare
+/// line and the light pen's are cleared.
 void vic_ii_reset();
 
 /// Releases the frame buffer.
