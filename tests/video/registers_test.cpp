@@ -114,6 +114,13 @@ TEST(VicRegisters, AfterAResetTheChipDoesWhatItsRegistersSay) {
     EXPECT_FALSE(irq_is_held());
     move_beam_to(100, 5);
     EXPECT_TRUE(irq_is_held());
+
+    poke(0xd011, 0x0b);
+    maincpu_clk = 6;
+    vic_ii_reset();
+    finish_frame(); // A reset leaves the border open until the beam meets its lower edge.
+    finish_frame();
+    EXPECT_EQ(stretches(100), "5*384") << "the display stays off";
 }
 
 } // namespace

@@ -119,6 +119,21 @@ TEST(VicSprites, CollisionsNeedPixelsThatTouch) {
     }
 }
 
+TEST(VicSprites, ALateBadLineMakesTheIdleGraphicsOfACachedLineCollide) {
+    start_picture();
+    // The sprite ends in line 53, among the idle lines above the first row.
+    poke({{0xd011, 0x1f}, {0x3fff, 0xff}});
+    show_sprite(7, 100, 32, 1);
+    finish_frame();
+    finish_frame();
+    EXPECT_EQ(mem_read(0xd01f), 0);
+
+    // This is too late to fetch a cell, so the line is drawn from the same bytes as before.
+    poke_at(53, 54, 0xd011, 0x1d);
+    finish_frame();
+    EXPECT_EQ(mem_read(0xd01f), 0x80);
+}
+
 class VicCollisionIrq : public testing::Test {
 protected:
     void SetUp() override {

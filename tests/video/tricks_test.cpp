@@ -152,6 +152,47 @@ TEST(VicTricks, SuppressedBadLinesPushTheRowsDown) {
     EXPECT_EQ(stretches(88), "E*32 3*320 E*32");
 }
 
+TEST(VicTricks, ABadLineCancelledBeforeItsFetchCrunchesARowIntoOneLine) {
+    start_picture();
+    color_rows();
+    // Row 2 is due in line 67. Once the sequencer has seen that, it repeats the last pixel row of
+    // row 1 and counts a whole row for it.
+    for (const auto& [cycle, line_67, line_68] :
+         {std::tuple{0, "E*32 6*320 E*32", "E*32 2*320 E*32"},
+          {5, "E*32 1*320 E*32", "E*32 3*320 E*32"}}) {
+        poke(0xd011, 0x1b);
+        poke_at(67, cycle, 0xd011, 0x1c);
+        finish_frame();
+        EXPECT_EQ(stretches(67), line_67) << cycle;
+        EXPECT_EQ(stretches(68), line_68) << cycle;
+    }
+}
+
+TEST(VicTricks, TheUpperAndLowerEdgesAreComparedAsALineBegins) {
+    const struct {
+        int before, line, after;
+        bool opens;
+    } cases[] = {
+        {0x1b, 51, 0x13, true},
+        {0x13, 55, 0x1b, true},
+        {0x13, 247, 0x1b, false},
+        {0x1b, 251, 0x13, false},
+    };
+    start_picture();
+    for (const auto& c : cases) {
+        // Only a write that is seen in cycle 0 takes the edge away in time.
+        for (const int cycle : {0, 1}) {
+            poke(0xd011, c.before);
+            finish_frame();
+            poke_at(c.line, cycle, 0xd011, c.after);
+            finish_frame();
+            const bool open = cycle == 0 ? !c.opens : c.opens;
+            EXPECT_EQ(stretches(c.line), open ? empty_line : border_line)
+                << c.line << ", " << cycle;
+        }
+    }
+}
+
 TEST(VicTricks, DisplayEnableCountsOnlyInLine48) {
     start_picture();
     color_rows();
