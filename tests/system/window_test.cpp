@@ -36,7 +36,7 @@ TEST(Window, BootsTakesKeysAndEndsWhenTheUserSaysYes) {
     EXPECT_THAT(read_text("yarl.log"), HasSubstr("\nExiting...\n"));
 }
 
-TEST(Window, RunsAtTheTrueSpeedUntilItIsTerminated) {
+TEST(RealTime, TheWindowRunsAtTheTrueSpeedUntilItIsTerminated) {
     const desktop_t desktop;
     child_t yarl = desktop.start_program();
     desktop.wait_for_window(" at 100% speed, 50 fps$");

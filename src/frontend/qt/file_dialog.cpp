@@ -51,7 +51,7 @@ void add_preview(QFileDialog& dialog, ui_preview_func_t preview) {
     grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
 
     dialog.setLabelText(QFileDialog::Accept, "&Attach");
-    dialog.resize(dialog.sizeHint() + QSize(panel->minimumSizeHint().width(), 0));
+    dialog.resize(dialog.sizeHint());
 }
 
 // The desktop's own dialog has no room for a preview and may not ignore case.

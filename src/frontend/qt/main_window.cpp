@@ -21,7 +21,8 @@ main_window_t::main_window_t() {
 
 void main_window_t::fit_around_picture(QSize size) {
     view_.set_picture_size(size);
-    if (isMaximized() || isFullScreen())
+    const bool fits = isVisible() && view_.size() == size;
+    if (fits || isMaximized() || isFullScreen())
         return;
     const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
     resize(size.width(), size.height() + bars);

@@ -2,6 +2,7 @@
 #include "frontend/qt/scan_codes.h"
 #include "frontend/qt/user.h"
 #include "machine/keyboard.h"
+#include "services/upcalls.h"
 #include "support/test_machine.h"
 #include "support/test_timer.h"
 
@@ -117,6 +118,16 @@ TEST_F(QtWindow, ClosingAsksAndNoKeepsItOpen) {
                                       "emulated RAM will be lost."};
     EXPECT_THAT(std::exchange(boxes, {}), testing::ElementsAre(question, question));
     EXPECT_TRUE(main_window().isVisible());
+}
+
+TEST(QtConsoleMode, MessagesGoToTheErrorStreamAndQuestionsAreAnsweredNo) {
+    test_machine_boot({"-console"});
+    testing::internal::CaptureStderr();
+    ui_error("No sound");
+    EXPECT_FALSE(ui_extend_image_dialog());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "YARL Error! No sound\nYARL question Extend image to 40-track format? No.\n");
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
 
 TEST_F(QtWindow, TimeInADialogStaysOutOfTheSpeedFigure) {
