@@ -163,44 +163,51 @@ flag:   lda $dd0d
         ASSERT_EQ(mem_ram[received_start + i], 255 - i);
 }
 
-// In these tests we are the controller of the IEEE-488 bus.
+struct talk_case_t {
+    const char* name;
+    const char* virtual_devices;
+    bytes_t commands;
+};
 
-void set_line(ieee488_line_t line, bool asserted) {
-    test_drive_run(200);
-    ieee488_set_line(IEEE488_PARTICIPANT_COMPUTER, line, asserted);
-}
+/// The computer tells unit 8 to talk, through the cartridge's TPI. The drive's program notes the
+/// commands, and answers with the last of them plus 1.
+class IeeeTalk : public testing::TestWithParam<talk_case_t> {
+protected:
+    /// The virtual drive has a disk too, and so might have something to say.
+    static void boot(drive_type_t type) {
+        test_drive_boot(type, {GetParam().virtual_devices, "-8", make_disk("disk.d64")});
+    }
 
-std::pair<bool, bool> nrfd_and_ndac() {
-    return {ieee488_is_asserted(ieee488_nrfd), ieee488_is_asserted(ieee488_ndac)};
-}
+    static void expect_exchange(bytes_t noted_first) {
+        test_drive_run(200);
+        std::string source = R"(
+            lda #idle_talker ^ pin_atn
+            sta tpi_pa
+            lda #$3b
+            sta tpi_ddra
+            lda tpi_pa
+            and #pin_nrfd | pin_ndac
+            sta $4000
+        )";
+        for (const uint8_t command : GetParam().commands) {
+            source += " lda #" + std::to_string(command) + "\n jsr ieee_command\n";
+            noted_first.push_back(command);
+        }
+        test_machine_call(source + R"(
+            jsr ieee_turn_around
+            jsr ieee_receive
+            sta $4001
+            rts
+            include "ieee488.inc")");
+        EXPECT_EQ(mem_ram[0x4000], 0) << "gates hold both lines until the DOS has seen ATN";
+        EXPECT_EQ(mem_ram[0x4001], GetParam().commands.back() + 1);
+        EXPECT_TRUE(maincpu_regs.flag(flag_carry)) << "EOI";
+        EXPECT_EQ(test_drive_finish(), noted_first);
+    }
+};
 
-void send_command(uint8_t command) {
-    set_line(ieee488_atn, true);
-    EXPECT_EQ(nrfd_and_ndac(), std::pair(true, true)) << "before the DOS has run";
-    test_drive_run(200);
-    EXPECT_EQ(nrfd_and_ndac(), std::pair(false, true));
-    ieee488_set_bus(IEEE488_PARTICIPANT_COMPUTER, u8(~command));
-    set_line(ieee488_dav, true);
-    test_drive_run(200);
-    EXPECT_EQ(nrfd_and_ndac(), std::pair(true, false));
-    set_line(ieee488_dav, false);
-    ieee488_set_bus(IEEE488_PARTICIPANT_COMPUTER, ieee488_no_data);
-    set_line(ieee488_ndac, true);
-    set_line(ieee488_atn, false);
-}
-
-uint8_t receive_last_byte() {
-    test_drive_run(200);
-    EXPECT_TRUE(ieee488_is_asserted(ieee488_dav) && ieee488_is_asserted(ieee488_eoi));
-    const uint8_t byte = u8(~ieee488_data());
-    set_line(ieee488_ndac, false);
-    test_drive_run(200);
-    EXPECT_FALSE(ieee488_is_asserted(ieee488_dav));
-    return byte;
-}
-
-TEST(IeeeBus, A2031TakesACommandAndAnswers) {
-    test_drive_boot(DRIVE_TYPE_2031, {"+virtualdev"});
+TEST_P(IeeeTalk, A2031TakesCommandsAndAnswers) {
+    boot(DRIVE_TYPE_2031);
     test_drive_load(R"(
         put VIA1+PCR,$0d        ; CA2 low shows the address switches
         lda BUS
@@ -211,31 +218,37 @@ TEST(IeeeBus, A2031TakesACommandAndAnswers) {
         put VIA1+DDRB,$17
 atn:    lda VIA1+IFR
         beq atn
-        put BUS,$03
+next:   put BUS,$03
 valid:  bit BUS
+        bpl answer
         bvs valid
         lda VIA1+PRA
         tay
+        eor #$ff
+        note
         put BUS,$05
-ended:  bit BUS
-        bmi ended
-        dey                     ; the lines are inverted, so this adds 1
+gone:   bit BUS
+        bvc gone
+        jmp next
+answer: dey                     ; the lines are inverted, so this adds 1
         sty VIA1+PRA
         put VIA1+DDRA,$ff
-        put BUS,$10
+        put BUS,$50
         put VIA1+DDRB,$59
+ready:  lda BUS
+        and #$02
+        beq ready
+        put BUS,$10
 taken:  lda BUS
         and #$04
         beq taken
         put BUS,$58
         rts)");
-    send_command(0x48);
-    EXPECT_EQ(receive_last_byte(), 0x49);
-    EXPECT_EQ(test_drive_finish(), bytes_t{0});
+    expect_exchange({0});
 }
 
-TEST(IeeeBus, An8050TakesACommandInItsInterruptAndAnswers) {
-    test_drive_boot(DRIVE_TYPE_8050, {"+virtualdev"});
+TEST_P(IeeeTalk, An8050TakesCommandsInItsInterruptAndAnswers) {
+    boot(DRIVE_TYPE_8050);
     test_drive_load(R"(
 CONTROL = $0280
         put IRQ_HANDLER,<atn
@@ -247,16 +260,24 @@ CONTROL = $0280
 idle:   bne idle
 atn:    lda CONTROL+5
         note
-        put CONTROL,$1f
+next:   put CONTROL,$1f
 valid:  bit CONTROL
+        bpl answer
         bvs valid
-        ldy $0200
+        lda $0200
+        tay
+        eor #$ff
+        note
         put CONTROL,$19
-ended:  bit CONTROL
-        bmi ended
-        dey
+gone:   bit CONTROL
+        bvc gone
+        jmp next
+answer: dey
         sty $0202
         put $0203,$ff
+        put CONTROL,$14
+ready:  bit CONTROL+2
+        bpl ready
         put CONTROL,$04
 taken:  bit CONTROL+2
         bvc taken
@@ -265,9 +286,19 @@ taken:  bit CONTROL+2
         pla
         pla
         rts)");
-    send_command(0x48);
-    EXPECT_EQ(receive_last_byte(), 0x49);
-    EXPECT_EQ(test_drive_finish(), bytes_t{0x40});
+    expect_exchange({0x40});
+}
+
+// Without a secondary address the virtual devices learn only after ATN that they are not meant.
+INSTANTIATE_TEST_SUITE_P(
+    Drives, IeeeTalk,
+    testing::Values(talk_case_t{"Alone", "+virtualdev", {0x48, 0x6F}},
+                    talk_case_t{"BesideVirtualDevices", "-virtualdev", {0x48, 0x6F}},
+                    talk_case_t{"WithoutSecondaryAddress", "-virtualdev", {0x48}}),
+    [](const auto& test) { return test.param.name; });
+
+std::pair<bool, bool> nrfd_and_ndac() {
+    return {ieee488_is_asserted(ieee488_nrfd), ieee488_is_asserted(ieee488_ndac)};
 }
 
 TEST(IeeeBus, ADriveLeavesAloneTheBusThatItIsNotOn) {

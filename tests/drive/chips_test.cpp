@@ -207,6 +207,40 @@ tick:       tya
     });
 }
 
+TEST(DriveTimers, ARebaseOfTheClockChangesNeitherCountsNorFlags) {
+    test_drive_boot(DRIVE_TYPE_1541II);
+    drive_t& unit = drive[0];
+    const auto run_until = [&unit](clk_t clk) {
+        unit.clk = clk;
+        alarm_context_dispatch(unit.cpu.alarm_context, unit.clk);
+    };
+    constexpr uint16_t riot_timer = 0x0C;
+    constexpr uint16_t riot_flags = 0x05;
+    constexpr uint16_t riot_start_by_1024 = 0x1F;
+
+    // All three start 2000 cycles before the rebase, and flag 4096 cycles after their start.
+    via_reset(unit.via1);
+    via_reset(unit.via2);
+    run_until(clk_guard_limit - 2000);
+    via_store(unit.via1, via_t1_counter_low, 0xFF);
+    via_store(unit.via1, via_t1_counter_high, 0x0F);
+    via_store(unit.via1, via_t2_low, 0xFF);
+    via_store(unit.via1, via_t2_high, 0x0F);
+    riot_store(unit.riot2, riot_start_by_1024, 5);
+    run_until(clk_guard_limit);
+    ASSERT_NE(clk_guard_prevent_overflow(unit.cpu.clk_guard), 0U);
+
+    EXPECT_EQ(via_read(unit.via1, via_t1_counter_low), lo(0x0FFF - 2000));
+    EXPECT_EQ(via_read(unit.via1, via_t2_high), hi(0x0FFF - 2000));
+    EXPECT_EQ(riot_read(unit.riot2, riot_timer), 3);
+    run_until(unit.clk + 2095);
+    EXPECT_EQ(via_read(unit.via1, via_ifr), 0);
+    EXPECT_EQ(riot_read(unit.riot2, riot_flags), 0);
+    run_until(unit.clk + 1);
+    EXPECT_EQ(via_read(unit.via1, via_ifr), 0x60);
+    EXPECT_EQ(riot_read(unit.riot2, riot_flags), 0x80);
+}
+
 TEST(Wd1770, AnswersCommandsWithItsStatusBits) {
     test_drive_boot(DRIVE_TYPE_1581);
     check({

@@ -10,9 +10,14 @@
 
 namespace {
 
-// The shared RAM. The DOS answers each value of the handshake by clearing it.
+// The shared RAM.
 constexpr int ram_handshake = 0x00;
 constexpr int ram_disk_changed = 0xA6; ///< One for each drive.
+
+// The controller's three words at start-up. The DOS answers the first two by clearing them.
+constexpr uint8_t handshake_greeting = 2;
+constexpr uint8_t handshake_acknowledge = 1;
+constexpr uint8_t handshake_ready = 3;
 
 /// What the DOS expects to find when the controller has started, and after each poll.
 struct preset_t {
@@ -63,15 +68,15 @@ clk_t fdc_state_machine(drive_t& unit) {
     }
     if (state == fdc_state_t::starting) {
         unit.head.current_half_track = ieee_directory_half_track;
-        handshake = 2;
+        handshake = handshake_greeting;
         state = fdc_state_t::greeted;
     } else if (state == fdc_state_t::greeted && handshake == 0) {
-        handshake = 1;
+        handshake = handshake_acknowledge;
         state = fdc_state_t::acknowledged;
     } else if (state == fdc_state_t::acknowledged && handshake == 0) {
         put_presets(start_presets, ram);
         ram[fdc_ram_sides] = unit.type == DRIVE_TYPE_8050 ? 1 : 2;
-        handshake = 3;
+        handshake = handshake_ready;
         state = fdc_state_t::polling;
         return first_poll_cycles;
     }

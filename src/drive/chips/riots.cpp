@@ -57,13 +57,15 @@ void put_control_lines(drive_t& unit) {
 }
 
 /// A mechanism's status has its own LED in bit 0, and the error LED in bit 1.
+int led_status(const drive_t& unit, uint8_t own_led) {
+    const uint8_t out = unit.riot2.port_b_out;
+    return ((out & own_led) != 0 ? 1 : 0) | ((out & pb_led_error) != 0 ? 2 : 0);
+}
+
 void put_leds(drive_t& unit) {
-    const auto status = [out = unit.riot2.port_b_out](uint8_t led) {
-        return ((out & led) != 0 ? 1 : 0) | ((out & pb_led_error) != 0 ? 2 : 0);
-    };
-    unit.led_status = status(pb_led_drive0);
+    unit.led_status = led_status(unit, pb_led_drive0);
     if (unit.dnr == 0 && unit.model().is_dual())
-        drive[1].led_status = status(pb_led_drive1);
+        drive[1].led_status = led_status(unit, pb_led_drive1);
 }
 
 uint8_t read_port_a(const drive_t& /*unit*/) {
@@ -79,11 +81,11 @@ uint8_t read_port_b(const drive_t& unit) {
 
 void reset(drive_t& unit) {
     unit.ieee_atn = false;
-    // In any other model no DOS would ever release the lines that a reset asserts.
+    // A reset asserts NRFD and NDAC, and a model without this chip would never release them.
     if (!unit.model().has_riots())
         return;
     put_control_lines(unit);
-    unit.led_status = 3;
+    unit.led_status = led_status(unit, pb_led_drive0);
 }
 
 constexpr riot_wiring_t riot2_wiring{

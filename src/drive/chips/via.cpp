@@ -107,7 +107,7 @@ void t2_alarm(via_state_t& via) {
     raise_flags(via, int_t2);
 }
 
-/// The periods up to now still belong to the old latch and the old mode.
+/// Writes a latch byte or the mode. The periods up to now still belong to the old ones.
 void store_t1(via_state_t& via, via_register_t reg, uint8_t value, clk_t clk) {
     via.t1.catch_up(clk, via.regs[via_acr]);
     const uint8_t old_acr = via.regs[via_acr];
@@ -214,7 +214,9 @@ uint8_t read_register(via_state_t& via, via_register_t reg) {
     }
 }
 
-/// The counters are 16 bits wide, so each zero clock can be moved to where it lies just ahead.
+/// A zero clock that has passed is moved ahead by whole turns of the 16 bits. Timer 2 keeps its
+/// count that way. Timer 1 keeps it only until its first reload, but always keeps the times of its
+/// flag.
 void rebase(via_state_t& via, clk_t sub) {
     const clk_t clk = via.unit->clk;
     via.t1.zero_clk = clk + u16(via.t1.zero_clk - sub - clk);
@@ -235,7 +237,9 @@ void via_timer1_t::catch_up(clk_t clk, uint8_t acr) {
     if (zero_clk < clk) {
         const clk_t since_reload = clk - zero_clk - 1;
         const clk_t passages = since_reload / period() + 1;
-        if ((acr & acr_t1_continuous) == 0 && (passages > (zero_at_acr ? 2U : 1U) || !pb7)) {
+        // A time-out in the very cycle in which the mode was set does not count for the one-shot.
+        const clk_t time_outs = passages - (zero_at_acr ? 1 : 0);
+        if ((acr & acr_t1_continuous) == 0 && (time_outs > 1 || !pb7)) {
             pb7_high = true;
             zero_at_acr = false;
         }

@@ -58,6 +58,9 @@ constexpr uint8_t pa_side = 0x04;
 constexpr uint8_t pa_two_mhz = 0x20;
 constexpr uint8_t pa_no_byte_ready = 0x80;
 
+/// Where the head breaks the light barrier at its outer stop.
+constexpr int track_one = 2;
+
 void put_1571_port_a(drive_t& unit, uint8_t out, uint8_t changed) {
     if ((changed & pa_two_mhz) != 0)
         drive_set_1571_sync_factor(unit, (out & pa_two_mhz) != 0);
@@ -68,7 +71,7 @@ void put_1571_port_a(drive_t& unit, uint8_t out, uint8_t changed) {
 uint8_t read_1571_port_a(drive_t& unit) {
     drive_rotate_disk(unit);
     return unit.via1.port_a((unit.head.byte_ready ? 0 : pa_no_byte_ready) |
-                            (unit.head.current_half_track == 2 ? 0 : pa_off_track_one));
+                            (unit.head.current_half_track == track_one ? 0 : pa_off_track_one));
 }
 
 // ---- All models ----

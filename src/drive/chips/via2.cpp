@@ -13,11 +13,12 @@ constexpr uint8_t pb_stepper_phase = 0x03;
 constexpr uint8_t pb_motor = 0x04;
 constexpr uint8_t pb_led = 0x08;
 constexpr uint8_t pb_speed_zone = 0x60;
+constexpr int pb_speed_zone_shift = 5;
 
 void put_port_b(drive_t& unit, uint8_t out, uint8_t changed) {
     unit.led_status = (out & pb_led) != 0 ? 1 : 0;
     if ((changed & pb_speed_zone) != 0)
-        unit.head.speed_zone = (out & pb_speed_zone) >> 5;
+        unit.head.speed_zone = (out & pb_speed_zone) >> pb_speed_zone_shift;
     if ((changed & pb_motor) != 0)
         unit.head.motor_on = (out & pb_motor) != 0;
 }
@@ -25,9 +26,11 @@ void put_port_b(drive_t& unit, uint8_t out, uint8_t changed) {
 void store_port_b(drive_t& unit, uint8_t out) {
     // The stepper has power only with the spindle motor, and follows only a neighbouring phase.
     const uint8_t old_out = unit.via2.port_b_out;
-    const int turn = (out - old_out) & pb_stepper_phase;
-    if ((out & pb_motor) != 0 && (turn == 1 || turn == 3))
-        drive_move_head(unit, turn == 1 ? 1 : -1);
+    for (const int step : {1, -1}) {
+        if ((out & pb_motor) != 0 &&
+            ((old_out + step) & pb_stepper_phase) == (out & pb_stepper_phase))
+            drive_move_head(unit, step);
+    }
     put_port_b(unit, out, out ^ old_out);
 }
 
