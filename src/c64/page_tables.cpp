@@ -124,6 +124,7 @@ void set_fetch_limits(mem_layout_t& layout) {
         else if (limit == 0 || layout.read[page] != layout.read[page + 1])
             limit = word(end_of_run, u8(page));
         layout.fetch_limit[page] = limit;
+        layout.ram_fetch_limit[page] = layout.base[page] == &mem_ram[page << 8] ? limit : 0;
     }
 }
 

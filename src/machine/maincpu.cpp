@@ -39,6 +39,9 @@ struct computer_bus_t {
 
     static const uint8_t* code_at(uint16_t address) {
         const size_t page = size_t{address} >> 8;
+        // Nearly all code is in RAM, where the host can fetch it without waiting for `base`.
+        if (address < mem_layout->ram_fetch_limit[page]) [[likely]]
+            return &mem_ram[address];
         return address < mem_layout->fetch_limit[page] ? mem_layout->base[page] + lo(address)
                                                        : nullptr;
     }

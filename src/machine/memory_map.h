@@ -39,6 +39,8 @@ struct mem_layout_t {
     page_row_t<const uint8_t*> base;
     /// An instruction that starts below this address lies wholly in the array behind `base`.
     page_row_t<uint16_t> fetch_limit;
+    /// The same for pages of RAM, and 0 for all others.
+    page_row_t<uint16_t> ram_fetch_limit;
 };
 
 extern std::array<mem_layout_t, config_count> mem_layouts;
