@@ -29,8 +29,19 @@ struct computer_bus_t {
     static cpu_int_status_t& int_status() { return maincpu_int_status; }
     static memspace_t memspace() { return MEMSPACE_COMPUTER; }
 
-    static uint8_t read(uint16_t address) { return mem_read(address); }
-    static void store(uint16_t address, uint8_t value) { mem_store(address, value); }
+    // Most accesses are to plain RAM, and are spared the call.
+    static uint8_t read(uint16_t address) {
+        const read_func_t read_page = (*mem_read_row)[hi(address)];
+        return read_page == mem_read_ram ? mem_ram[address] : read_page(address);
+    }
+
+    static void store(uint16_t address, uint8_t value) {
+        const store_func_t store_page = (*mem_store_row)[hi(address)];
+        if (store_page == mem_store_ram)
+            mem_ram[address] = value;
+        else
+            store_page(address, value);
+    }
 
     static uint16_t read_vector(uint16_t address) {
         const uint8_t high = read(u16(address + 1));
