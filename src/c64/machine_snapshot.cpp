@@ -46,6 +46,7 @@ bool read_cpu_and_clock(snapshot_t& snapshot) {
 }
 
 bool read_modules(snapshot_t& snapshot) {
+    drive_finish_pending_work();
     vic_ii_unset_raster_alarms();
     return read_cpu_and_clock(snapshot) && mem_read_snapshot_module(snapshot) &&
            cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot) &&

@@ -114,10 +114,14 @@ void drive_bus_t::reset() const {
     regs().pc = read_vector(reset_vector);
 }
 
+bool is_monitored(const drive_t& unit) {
+    return (unit.cpu.int_status.global_pending_int & IK_MONITOR) != 0;
+}
+
 /// Drops every request but the monitor's.
 void clear_interrupts(drive_t& unit) {
     cpu_int_status_t& status = unit.cpu.int_status;
-    const bool monitored = (status.global_pending_int & IK_MONITOR) != 0;
+    const bool monitored = is_monitored(unit);
     interrupt_cpu_status_init(status, unit.clk);
     if (monitored)
         interrupt_monitor_trap_on(status);
@@ -206,6 +210,15 @@ void drive_cpu_execute(drive_t& unit, clk_t target) {
         done += stretch;
     }
     cpu.running = false;
+}
+
+void drive_cpu_work_off_backlog(drive_t& unit) {
+    clk_t& synced = unit.cpu.sync_main_clk;
+    // The program may be ending, which is no time to meet a breakpoint.
+    if (is_monitored(unit) || synced >= maincpu_clk)
+        return;
+    synced = maincpu_clk - std::min(maincpu_clk - synced, longest_backlog);
+    drive_cpu_execute(unit, maincpu_clk);
 }
 
 void drive_cpu_reset_sync(drive_t& unit) {

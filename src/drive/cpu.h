@@ -54,6 +54,10 @@ void drive_cpu_reset_chips(drive_t& unit);
 /// Runs an enabled unit up to a clock of the computer.
 void drive_cpu_execute(drive_t& unit, clk_t target);
 
+/// Runs a unit up to the computer's clock. Of a backlog that `drive_cpu_execute` would skip whole,
+/// it runs as much as that would accept. A unit that the monitor is watching stays where it is.
+void drive_cpu_work_off_backlog(drive_t& unit);
+
 /// Declares the drive to be in step with the computer, however long it has stood still.
 void drive_cpu_reset_sync(drive_t& unit);
 

@@ -9,6 +9,7 @@
 #include "drive/unit.h"
 #include "machine/maincpu.h"
 #include "machine/timing.h"
+#include "machine/upcalls.h"
 #include "media/bus/serial_traps.h"
 #include "media/vdrive/bam.h"
 #include "services/util.h"
@@ -60,6 +61,9 @@ void drive_set_type(drive_t& unit, int type) {
     drive_rotate_disk(unit);
     drive_leave_track(unit);
     const int old_type = std::exchange(unit.type, type);
+    // Without a VIA2 nothing could stop the motor, and byte ready would go on setting V.
+    if (!unit.model().has_vias())
+        unit.head.motor_on = false;
     if (type != DRIVE_TYPE_NONE) {
         const int home =
             unit.model().has_riots() ? ieee_directory_half_track : directory_half_track;
@@ -148,7 +152,15 @@ void drive_reset() {
         drive_cpu_reset(unit);
 }
 
+void drive_finish_pending_work() {
+    for (drive_t& unit : drive) {
+        if (unit.idle_method == idle_skip_cycles)
+            drive_cpu_work_off_backlog(unit);
+    }
+}
+
 void drive_write_back_tracks() {
+    drive_finish_pending_work();
     for (drive_t& unit : drive)
         drive_gcr_data_writeback(unit);
 }

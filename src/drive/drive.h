@@ -2,7 +2,7 @@
 //
 // This is what the board, the monitor and the front end use of the drives. A drive never runs by
 // itself. It catches up with the computer whenever the computer touches a line that it can see,
-// and once a frame. What the disk and bus layers call is declared in media/upcalls.h.
+// and once a frame. What the lower layers call is declared in their upcalls.h.
 //
 // A `dnr` is a drive number: 0 for unit 8, and 1 for unit 9.
 
@@ -24,8 +24,8 @@ void drive_init();
 /// Resets both drives, as the reset line of the bus does when the computer is reset.
 void drive_reset();
 
-/// Saves the tracks under the heads if they have been written to. This may ask the user whether to
-/// extend an image.
+/// Lets the drives finish their work, and saves the tracks under the heads if they have been
+/// written to. This may ask the user whether to extend an image.
 void drive_write_back_tracks();
 
 /// Updates the status bar and lets the drives catch up. Call it once a frame.

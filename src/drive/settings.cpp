@@ -3,6 +3,7 @@
 #include "drive/control.h"
 #include "drive/drive.h"
 #include "drive/unit.h"
+#include "machine/upcalls.h"
 #include "services/cmdline.h"
 #include "services/resources.h"
 
@@ -11,6 +12,7 @@
 namespace {
 
 bool set_true_emulation(int on) {
+    drive_finish_pending_work();
     drive_set_true_emulation(on);
     return true;
 }
@@ -32,6 +34,7 @@ bool set_type(drive_t& unit, int type) {
     if (!drive_type_is_known(type) || (drive_common.init_done && lacks_rom))
         return false;
 
+    drive_finish_pending_work();
     if (unit.dnr == 0 && model.is_dual()) {
         warn_of_dual_drive(unit);
         drive_set_type(drive[1], DRIVE_TYPE_NONE);

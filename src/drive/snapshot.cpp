@@ -113,6 +113,8 @@ bool can_restore(const records_t& records, snapshot_t& snapshot) {
 }
 
 void restore_record(drive_t& unit, const record_t& record) {
+    // It must not run until it is whole, and attaching an imported disk would let it.
+    unit.enable = false;
     unit.type = record.type;
     unit.clock_frequency = record.clock_frequency;
     unit.idle_method = record.idle_method;
@@ -153,6 +155,11 @@ bool write_board(drive_t& unit, snapshot_t& snapshot) {
     if (model.board == drive_board_t::vias_and_cia)
         return cia_write_snapshot_module(unit.cia1571, snapshot);
     return model.board != drive_board_t::cia || cia_write_snapshot_module(unit.cia1581, snapshot);
+}
+
+bool write_disk(drive_t& unit, snapshot_t& snapshot) {
+    drive_write_gcrimage_snapshot_module(unit, snapshot);
+    return drive_write_image_snapshot_module(unit, snapshot);
 }
 
 bool read_board(drive_t& unit, snapshot_t& snapshot) {
@@ -223,13 +230,8 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
         if (unit.enable && !write_board(unit, snapshot))
             return false;
     }
-    for (drive_t& unit : drive) {
-        if (!save_disks)
-            break;
-        drive_write_gcrimage_snapshot_module(unit, snapshot);
-        if (!drive_write_image_snapshot_module(unit, snapshot))
-            return false;
-    }
+    if (save_disks && !(write_disk(drive[0], snapshot) && write_disk(drive[1], snapshot)))
+        return false;
     for (drive_t& unit : drive) {
         if (save_roms && unit.enable)
             drive_write_rom_snapshot_module(unit, snapshot);

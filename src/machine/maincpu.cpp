@@ -87,6 +87,7 @@ void computer_bus_t::jam() {
 
 /// A, X, Y, SP and the flags survive a reset, and so do the monitor's checkpoints.
 void computer_bus_t::reset() {
+    drive_finish_pending_work();
     log_info(LOG_DEFAULT, "Main CPU: RESET.");
     const bool monitored = (maincpu_int_status.global_pending_int & IK_MONITOR) != 0;
     interrupt_cpu_status_init(maincpu_int_status, maincpu_clk);

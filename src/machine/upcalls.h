@@ -13,6 +13,10 @@ void machine_reset();
 bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks);
 bool machine_read_snapshot(const std::string& name);
 
+/// Gives a drive that skips cycles the time that it is owed. Its DOS closes a file only after the
+/// computer has let go of the bus, so call this before the drive loses its disk or its state.
+void drive_finish_pending_work();
+
 /// Tells the VIC-II which 16 KB, 0 to 3, it sees from now on.
 void vic_ii_set_vbank(int bank);
 

@@ -1,5 +1,6 @@
 #include "media/attach.h"
 
+#include "machine/upcalls.h"
 #include "media/fliplist.h"
 #include "media/fsdevice/fsdevice.h"
 #include "media/upcalls.h"
@@ -65,6 +66,7 @@ void detach_disk_image(int unit) {
     file_system_t& fs = file_system(unit);
     if (!fs.image)
         return;
+    drive_finish_pending_work();
     // Open files come first, as a G64 can be written only while the true drive holds it.
     vdrive_close_all_channels(fs.vdrive);
     wd1770_detach_image(*fs.image, unit);

@@ -4,25 +4,18 @@
 #include "media/attach.h"
 #include "media/bus/ieee488.h"
 #include "services/resources.h"
+#include "services/util.h"
 #include "transfers.h"
 
 #include <gmock/gmock.h>
 
 namespace {
 
-struct load_case_t {
-    const char* name;
-    disk_image_type_t image;
-    std::vector<std::string> options;
-};
-
-class KernalLoad : public testing::TestWithParam<load_case_t> {};
-
-TEST_P(KernalLoad, ReadsAFileFromTheSurface) {
+void expect_kernal_load(disk_image_type_t image, const std::vector<std::string>& options) {
     // The first file takes up track 17, and pushes ours to the other side of the directory.
-    const std::string disk = make_disk(
-        "disk", {{"FILLER", patterned_bytes(20 * 254)}, file_to_load()}, GetParam().image);
-    test_machine_start(test_drive_options(GetParam().options), test_roms_t::free);
+    const std::string disk =
+        make_disk("disk", {{"FILLER", patterned_bytes(20 * 254)}, file_to_load()}, image);
+    test_machine_start(test_drive_options(options), test_roms_t::free);
     ASSERT_TRUE(file_system_attach_disk(8, disk));
     test_machine_run_until_screen("READY.");
 
@@ -32,17 +25,28 @@ TEST_P(KernalLoad, ReadsAFileFromTheSurface) {
               test_machine_peek(received_start + 2 * 254 - 2, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drives, KernalLoad,
-    testing::Values(
-        load_case_t{"D64NoTrapsPal", DISK_IMAGE_TYPE_D64, {"-drive8idle", "0"}},
-        load_case_t{"D64SkipCyclesNtsc", DISK_IMAGE_TYPE_D64, {"-drive8idle", "1", "-ntscdrive"}},
-        load_case_t{"D64TrapIdlePal", DISK_IMAGE_TYPE_D64, {}},
-        load_case_t{"G64NoTrapsNtsc", DISK_IMAGE_TYPE_G64, {"-drive8idle", "0", "-ntscdrive"}},
-        load_case_t{"G64SkipCyclesPal", DISK_IMAGE_TYPE_G64, {"-drive8idle", "1"}},
-        load_case_t{"G64TrapIdleNtsc", DISK_IMAGE_TYPE_G64, {"-ntscdrive"}},
-        load_case_t{"D71In1571", DISK_IMAGE_TYPE_D71, {"-drive8type", "1571"}}),
-    [](const auto& test) { return test.param.name; });
+/// An image, an idle method and a sync factor.
+class KernalLoad : public testing::TestWithParam<std::tuple<disk_image_type_t, int, std::string>> {
+};
+
+TEST_P(KernalLoad, ReadsAFileFromTheSurface) {
+    const auto& [image, idle_method, sync] = GetParam();
+    expect_kernal_load(image, {"-drive8idle", std::to_string(idle_method), "-" + sync + "drive"});
+}
+
+std::string load_name(const testing::TestParamInfo<KernalLoad::ParamType>& test) {
+    const auto& [image, idle_method, sync] = test.param;
+    return util_format("%s_idle%d_%s", disk_image_type_name(image), idle_method, sync.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, KernalLoad,
+                         testing::Combine(testing::Values(DISK_IMAGE_TYPE_D64, DISK_IMAGE_TYPE_G64),
+                                          testing::Values(0, 1, 2), testing::Values("pal", "ntsc")),
+                         load_name);
+
+TEST(Drive1571, ServesAFileFromAD71) {
+    expect_kernal_load(DISK_IMAGE_TYPE_D71, {"-drive8type", "1571"});
+}
 
 TEST(SerialBus, TwoDrivesAnswerEachToItsOwnAddress) {
     test_machine_start(test_drive_options({"-drive9type", "1542"}), test_roms_t::free);

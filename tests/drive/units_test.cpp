@@ -1,5 +1,6 @@
 // The units as a whole: ROMs, settings, and how their processors keep step with the computer.
 
+#include "c64/machine.h"
 #include "drive/drive.h"
 #include "drive/unit.h"
 #include "media/upcalls.h"
@@ -83,6 +84,40 @@ TEST(DriveSettings, ADualDriveTakesThePlaceOfUnit9) {
     ASSERT_EQ(test_window.drives.size(), 2U);
     EXPECT_EQ(test_window.drives[0], (drive_indicator_t{"8: Track: 38.0", led_t::off}));
     EXPECT_EQ(test_window.drives[1].led, led_t::red);
+}
+
+TEST(DriveSettings, A1581InheritsNoByteReadyFromASpinning1541) {
+    test_drive_boot(DRIVE_TYPE_1541);
+    const char* const overflow_flag = R"(
+        clv
+wait:   dex
+        bne wait
+        php
+        pla
+        and #$40
+        note
+        rts)";
+    test_drive_call("lda #18\n jsr SEEK\n ldx #0\n rts");
+    EXPECT_EQ(test_drive_call(overflow_flag), bytes_t{0x40});
+    ASSERT_TRUE(resources_set_value("Drive8Type", 1581));
+    test_drive_run(5000);
+    EXPECT_EQ(test_drive_call(overflow_flag), bytes_t{0});
+}
+
+TEST(DriveSettings, ADriveThatIsSwitchedOnAgainGoesOnFromTheComputersNewTime) {
+    test_drive_boot(DRIVE_TYPE_1541II);
+    const std::string snapshot = scratch_path("virtual.ysf");
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
+    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 1));
+    test_drive_run(100000);
+
+    const clk_t clk = drive[0].clk;
+    ASSERT_TRUE(machine_read_snapshot(snapshot));
+    test_drive_run(30000);
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 1));
+    test_drive_run(0x4000);
+    EXPECT_NEAR(drive[0].clk - clk, 66517 / 4, 60);
 }
 
 /// Returns how often the test DOS goes round its idle loop in five frames.

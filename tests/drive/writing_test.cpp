@@ -102,6 +102,41 @@ TEST_P(Writing, AResetInMidWriteSpoilsOnlyThatSector) {
 INSTANTIATE_TEST_SUITE_P(Images, Writing, testing::Values(DISK_IMAGE_TYPE_D64, DISK_IMAGE_TYPE_G64),
                          [](const auto& test) { return disk_image_type_name(test.param); });
 
+struct ending_t {
+    const char* name;
+    void (*happen)();
+};
+
+class SkippingCycles : public testing::TestWithParam<ending_t> {};
+
+TEST_P(SkippingCycles, WhatTheDosWritesAfterTheLastBusAccessReachesTheImage) {
+    const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_D64, {"-drive8idle", "1"});
+    const bytes_t expected = image_with_sector(disk, 17, 3, patterned_bytes(256));
+    test_drive_run(1000000); // Only a DOS that has had time to start is skipped.
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("earlier.ysf"), false, false));
+    test_drive_poke(test_drive_buffer, patterned_bytes(256));
+    start_sector_job("WRITE_SECTOR", 17, 3);
+    const clk_t clk = drive[0].clk;
+    test_machine_run(500000);
+    ASSERT_EQ(drive[0].clk, clk);
+
+    GetParam().happen();
+    machine_shutdown();
+    EXPECT_TRUE(read_file(disk) == expected);
+}
+
+const ending_t endings[] = {
+    {"Detach", [] { file_system_detach_disk(8); }},
+    {"ExitAMinuteLater", [] { maincpu_clk += 60 * C64_PAL_CYCLES_PER_SEC; }},
+    {"SwitchedOff", [] { resources_set_value("DriveTrueEmulation", 0); }},
+    {"TypeChange", [] { resources_set_value("Drive8Type", 1542); }},
+    {"SnapshotLoad", [] { machine_read_snapshot(scratch_path("earlier.ysf")); }},
+    {"Reset", [] { maincpu_start(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, SkippingCycles, testing::ValuesIn(endings),
+                         [](const auto& test) { return test.param.name; });
+
 constexpr size_t size_35_tracks = 683 * 256;
 constexpr size_t size_40_tracks = 768 * 256;
 
