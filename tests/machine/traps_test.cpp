@@ -2,6 +2,7 @@
 
 #include "machine/rom.h"
 #include "machine/traps.h"
+#include "services/cmdline.h"
 #include "services/resources.h"
 #include "support/build_paths.h"
 #include "support/test_machine.h"
@@ -70,6 +71,20 @@ TEST_F(Traps, TheyFollowTheSettingAndMoveIntoANewKernal) {
 
     resources_set_value("VirtualDevices", 0);
     EXPECT_TRUE(std::ranges::equal(mem_kernal_rom, read_file(test_rom("kernal"))));
+}
+
+TEST_F(Traps, TheOptionsAreTheOtherWayRoundAndTheirHelpSaysSo) {
+    boot({"-virtualdev"});
+    EXPECT_EQ(resources_get_int("VirtualDevices"), 0);
+    const std::vector<std::string> plus = {"+virtualdev"};
+    ASSERT_TRUE(cmdline_parse(plus));
+    EXPECT_EQ(resources_get_int("VirtualDevices"), 1);
+
+    testing::internal::CaptureStdout();
+    cmdline_show_help();
+    const std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_THAT(help, HasSubstr("-virtualdev\n\tDisable general mechanisms for fast disk/tape"));
+    EXPECT_THAT(help, HasSubstr("+virtualdev\n\tEnable general mechanisms for fast disk/tape"));
 }
 
 TEST_F(Traps, AKernalsOwnBrkIsNeitherServedNorOverwritten) {
