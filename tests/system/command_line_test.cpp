@@ -1,10 +1,14 @@
 // The real program's answers to its command line, before it starts a machine.
 
+#include "host/platform.h"
 #include "support/scratch.h"
+#include "support/tape_images.h"
 #include "system/desktop.h"
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,24 @@ TEST(CommandLine, AWordThatCannotBeUsedIsNamedAndEndsTheProgramWithAFailure) {
         EXPECT_EQ(yarl.wait(), 255) << c.message;
         EXPECT_EQ(yarl.errors(), c.message);
     }
+}
+
+// An attached tape stays attached until the very end, so only the exit can remove its copy.
+TEST(CommandLine, APackedTapeLeavesNoUnpackedCopyBehindAtTheEnd) {
+    write_text("yarl.ini", "[C64]\n");
+    std::filesystem::create_directory(scratch_path("tmp"));
+    write_file("tape.tap", tap_image(1, bytes_t(100, 0x30)));
+    ASSERT_EQ(platform_spawn({"gzip", scratch_path("tape.tap")}), 0);
+    const bytes_t packed = read_file("tape.tap.gz");
+
+    child_t yarl({install_program(), "-console", "-1", "tape.tap.gz"},
+                 {"TMPDIR=" + scratch_path("tmp")});
+    ASSERT_TRUE(eventually([] { return !std::filesystem::is_empty(scratch_path("tmp")); }))
+        << yarl.errors();
+    yarl.send_signal(SIGTERM);
+    EXPECT_EQ(yarl.wait(), 255) << yarl.errors();
+    EXPECT_TRUE(std::filesystem::is_empty(scratch_path("tmp")));
+    EXPECT_EQ(read_file("tape.tap.gz"), packed);
 }
 
 } // namespace
