@@ -95,7 +95,9 @@ sound_format_t format_from_settings() {
 
     const int frames_per_second = sound.cycles_per_second / sound.cycles_per_frame;
     const auto fragment_size = static_cast<int>(std::bit_ceil<unsigned>(rate / frames_per_second));
-    const int fragment_count = (buffer_ms * rate / 1000 + fragment_size - 1) / fragment_size;
+    const double seconds = buffer_ms / 1000.0;
+    const auto fragment_count =
+        static_cast<int>((seconds * rate + fragment_size - 1) / fragment_size);
     return {rate, fragment_size, std::max(fragment_count, min_fragment_count)};
 }
 

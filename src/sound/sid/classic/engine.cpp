@@ -69,14 +69,25 @@ uint32_t voice_level(const fast_sid_state_t& sid, int number) {
            fast_sid_oscillator_output(voice.oscillator, source.oscillator);
 }
 
+constexpr int level_centre = 128;
+
+/// Turns the top eight bits of a voice's level down to 70 %, which leaves room for the resonance.
+/// The share is taken in floating point and truncated toward 0.
+constexpr std::array<int, 256> filter_amplifier = [] {
+    constexpr double share = 0.7;
+    std::array<int, 256> table{};
+    for (int level = 0; level < std::ssize(table); ++level)
+        table[level] = static_cast<int>(share * (level - level_centre));
+    return table;
+}();
+
 /// Takes a voice's level through or round the filter. Either way it is cut to eight bits and turned
-/// down to 70 %, which leaves room for the resonance.
+/// down.
 uint32_t filter_level(fast_sid_filter_t& filter, int voice, uint32_t level) {
-    constexpr int centre = 128;
-    int sample = (static_cast<int>(level >> 22) - centre) * 7 / 10;
+    int sample = filter_amplifier[level >> 22];
     if (filter.routing >> voice & 1)
         sample = fast_sid_filter_step(filter, voice, sample);
-    return (sample + centre) << 22;
+    return (sample + level_centre) << 22;
 }
 
 int16_t next_sample(fast_sid_state_t& sid) {
