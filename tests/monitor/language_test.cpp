@@ -1,11 +1,14 @@
 #include "transcript.h"
 
 #include "services/util.h"
+#include "support/scratch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <iostream>
 #include <random>
 
 using testing::EndsWith;
@@ -159,6 +162,25 @@ TEST(MonitorSession, TheEndOfInputEndsAssemblyModeAndResumes) {
     stand_before();
     EXPECT_EQ(type_lines({"a 1000"}), "\n** Monitor\n(C:$c000) a 1000\n.1000\n");
     EXPECT_EQ(type_lines({"x"}), "\n** Monitor\n(C:$c000) x\n");
+}
+
+TEST(MonitorSession, QuitEndsTheProgramThroughItsExitHandlers) {
+    stand_before();
+    const auto quit = [] {
+        // This runs before the program's own exit handler.
+        std::atexit([] { std::cerr << "recorded: " << read_text("log") << "end"; });
+        type_lines({"rec \"log\"", "p 1", "quit ; p 2", "p 3"});
+    };
+    EXPECT_EXIT(quit(), testing::ExitedWithCode(0), "recorded: p 1\nquit ; p 2\nend");
+
+    // A tracepoint does not stop, but its command may still end the program.
+    const auto trace_quit = [] {
+        std::atexit([] { std::cerr << "ended"; });
+        type_lines({"tr c000", "command 1 \"quit\"", "x"});
+        test_machine_run(100);
+        std::cerr << "ran on";
+    };
+    EXPECT_EXIT(trace_quit(), testing::ExitedWithCode(0), "^ended$");
 }
 
 TEST(MonitorSession, CtrlCStopsOneListingAfterItsLine) {
