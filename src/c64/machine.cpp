@@ -129,6 +129,7 @@ void machine_set_restore_key(bool pressed) {
 }
 
 void machine_vsync_hook() {
+    maincpu_frame_ended();
     if (psid_mode) {
         clk_guard_prevent_overflow(maincpu_clk_guard);
         return;

@@ -19,6 +19,9 @@ clk_guard_t maincpu_clk_guard;
 
 namespace {
 
+/// A JAM has reset the machine in the frame that is running.
+bool jam_reset_this_frame = false;
+
 /// The computer as its 6510 sees it.
 struct computer_bus_t {
     static cpu_regs_t& regs() { return maincpu_regs; }
@@ -77,9 +80,20 @@ bool computer_bus_t::serve_trap() {
 }
 
 void computer_bus_t::jam() {
+    // A reset starts the frame afresh. A program that jams again at once after every reset would
+    // keep the frame from ever ending, and with it the window, the signals and quitting. So within
+    // one frame only the first JAM resets, and the processor then stands jammed, as the chip does,
+    // until the frame is over.
+    if (jam_reset_this_frame) {
+        maincpu_clk += 1;
+        return;
+    }
     switch (ui_jam_dialog("   Main CPU: JAM at $%04X   ", maincpu_regs.pc)) {
     case UI_JAM_HARD_RESET: mem_powerup(); [[fallthrough]];
-    case UI_JAM_RESET: reset(); break;
+    case UI_JAM_RESET:
+        jam_reset_this_frame = true;
+        reset();
+        break;
     case UI_JAM_MONITOR: mon_enter(MEMSPACE_COMPUTER); break;
     default: maincpu_clk += 1; break;
     }
@@ -121,6 +135,10 @@ void maincpu_start(uint16_t start) {
     if (start != 0)
         maincpu_regs.pc = start;
     log_info(LOG_DEFAULT, "Main CPU: starting at $%04X.", maincpu_regs.pc);
+}
+
+void maincpu_frame_ended() {
+    jam_reset_this_frame = false;
 }
 
 void maincpu_run(unsigned instructions) {

@@ -77,6 +77,9 @@ void maincpu_start(uint16_t start = 0);
 /// Runs a number of instructions, and before each the alarms and requests that are due.
 void maincpu_run(unsigned instructions);
 
+/// Tells the CPU that a frame has ended. A JAM resets the machine at most once a frame.
+void maincpu_frame_ended();
+
 /// Starts the computer and runs it until something that it calls ends the program.
 [[noreturn]] void maincpu_mainloop(uint16_t start = 0);
 

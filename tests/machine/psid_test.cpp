@@ -121,6 +121,23 @@ TEST(Psid, TuneWithoutAPlayRoutineChainsItsOwnInterruptToTheDrivers) {
     EXPECT_EQ(maincpu_regs.pc, 0x0368);
 }
 
+TEST(Psid, ATuneThatJamsAtOnceResetsTheMachineOnlyOnceAFrame) {
+    // The driver calls init after every reset, and this init jams straight away.
+    constexpr uint8_t jam = 0x02;
+    const psid_header_t header = {.load_address = 0x1000, .init_address = 0x1000};
+    test_machine_start({write_file("a.sid", make_psid(header, {jam}))});
+    test_machine_run_frames(5);
+
+    const std::string log = log_text();
+    const std::string reset = "Main CPU: RESET.";
+    int resets = 0;
+    for (size_t at = log.find(reset); at != std::string::npos; at = log.find(reset, at + 1))
+        ++resets;
+    // The first reset, and one for each frame that has ended since.
+    EXPECT_GE(resets, 4);
+    EXPECT_LE(resets, 7);
+}
+
 TEST(Psid, DamagedFilesAreRefusedWithTheirMessage) {
     const auto cut = [](bytes_t file, size_t size) {
         file.resize(size);
