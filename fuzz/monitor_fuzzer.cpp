@@ -8,6 +8,7 @@
 #include "monitor/language/command_table.h"
 #include "monitor/language/commands.h"
 #include "support/disk_images.h"
+#include "support/test_console.h"
 
 #include <array>
 #include <cctype>
@@ -62,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             mon_execute_line(std::string(line));
         start = end + 1;
     }
+    // What one input leaves behind must not slow down the next.
+    mon_execute_line("delete");
+    test_console.screen.clear();
     return 0;
 }
