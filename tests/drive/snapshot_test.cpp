@@ -199,6 +199,23 @@ tick:   lda $1000
     EXPECT_EQ(test_drive_peek(0x100, 1), bytes_t{0});
 }
 
+// A timer's interrupt that the processor has masked stays asserted, and a snapshot keeps the cycle
+// in which it was raised, on which the moment that it is taken after a CLI depends. (The VIAs' is
+// shown by the whole machine's exact run.)
+TEST(DriveSnapshot, AHeldRiotInterruptKeepsTheCycleInWhichItWasRaised) {
+    test_drive_boot(DRIVE_TYPE_1001);
+    // The second RIOT's timer, counting every cycle, with its interrupt enabled.
+    test_drive_load("put $029c,16\nidle: jmp idle");
+    test_drive_run(1000);
+    const cpu_int_status_t& status = drive[0].cpu.int_status;
+    ASSERT_TRUE(status.irq_sources.any());
+    const clk_t raised = status.irq_clk;
+    const std::string name = save();
+    test_drive_run(1000);
+    ASSERT_TRUE(machine_read_snapshot(name));
+    EXPECT_EQ(status.irq_clk, raised);
+}
+
 TEST(DriveSnapshot, ATypeNeedsItsRomHereOrInTheFile) {
     test_machine_boot({"-truedrive", "-dos1541", test_rom("dos")});
     constexpr int type_offset = 4 + 42;

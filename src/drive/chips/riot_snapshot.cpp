@@ -58,7 +58,12 @@ bool riot_read_snapshot_module(riot_state_t& riot, snapshot_t& snapshot) {
     riot_put_port_a(riot);
     riot_put_port_b(riot);
     riot.irq_flags = packed.interrupts & packed_flags;
+    // The processor's module has restored the clock at which its line fell, which the line's
+    // being raised again must not move to now.
+    cpu_int_status_t& status = riot.unit->cpu.int_status;
+    const clk_t irq_clk = status.irq_clk;
     riot_set_irq_line(riot, (packed.interrupts & packed_irq_line) != 0);
+    status.irq_clk = irq_clk;
     riot.timer = packed.timer;
     riot.timer.start_clk = riot.unit->clk - packed.prescaler_at;
     riot_arm_timer(riot);

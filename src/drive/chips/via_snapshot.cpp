@@ -88,7 +88,12 @@ bool via_read_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
         return false;
 
     restore_timers(via, packed);
+    // The processor's module has restored the clock at which its line fell, which the line's
+    // being raised again must not move to now.
+    cpu_int_status_t& status = via.unit->cpu.int_status;
+    const clk_t irq_clk = status.irq_clk;
     via_update_irq(via);
+    status.irq_clk = irq_clk;
     via.ca2_out = (packed.ca2_cb2 & first_flag) != 0;
     via.cb2_out = (packed.ca2_cb2 & second_flag) != 0;
     via.port_a_out = via.port_a();
