@@ -89,7 +89,8 @@ std::string install_program() {
     return scratch_path("yarl");
 }
 
-child_t::child_t(std::vector<std::string> command, const std::vector<std::string>& environment) {
+child_t::child_t(std::vector<std::string> command, const std::vector<std::string>& environment,
+                 const std::string& input) {
     static int children = 0;
     stream_prefix_ = scratch_path("child" + std::to_string(++children));
     write_text(stream_prefix_ + ".out", "");
@@ -111,7 +112,7 @@ child_t::child_t(std::vector<std::string> command, const std::vector<std::string
         throw std::runtime_error("Cannot start a process");
     if (pid_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        redirect(STDIN_FILENO, input, O_RDONLY);
         redirect(STDOUT_FILENO, stream_prefix_ + ".out", O_WRONLY);
         redirect(STDERR_FILENO, stream_prefix_ + ".err", O_WRONLY);
         execvp(arguments[0], arguments.data());
@@ -158,9 +159,10 @@ desktop_t::desktop_t()
     display_ = "DISPLAY=:" + std::to_string(std::stoi(server_.output()));
 }
 
-child_t desktop_t::start_program(std::vector<std::string> options) const {
+child_t desktop_t::start_program(std::vector<std::string> options, const std::string& input) const {
     options.insert(options.begin(), install_program());
-    return child_t(options, {display_, "QT_QPA_PLATFORM=xcb", "QT_ENABLE_HIGHDPI_SCALING=0"});
+    return child_t(options, {display_, "QT_QPA_PLATFORM=xcb", "QT_ENABLE_HIGHDPI_SCALING=0"},
+                   input);
 }
 
 std::optional<std::string> desktop_t::find_window(const std::string& title) const {

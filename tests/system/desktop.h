@@ -27,9 +27,11 @@ std::string install_program();
 /// A process that runs in the scratch folder, and does not outlive this object or the test.
 class child_t {
 public:
-    /// It gets no display and no input. `environment` holds further "NAME=value" entries.
+    /// It gets no display, and reads its input from a file. `environment` holds further
+    /// "NAME=value" entries.
     explicit child_t(std::vector<std::string> command,
-                     const std::vector<std::string>& environment = {});
+                     const std::vector<std::string>& environment = {},
+                     const std::string& input = "/dev/null");
     ~child_t();
     child_t(const child_t&) = delete;
     child_t& operator=(const child_t&) = delete;
@@ -53,7 +55,8 @@ class desktop_t {
 public:
     desktop_t();
 
-    child_t start_program(std::vector<std::string> options = {}) const;
+    child_t start_program(std::vector<std::string> options = {},
+                          const std::string& input = "/dev/null") const;
 
     /// Return the visible window whose title matches a regular expression, now or once there is
     /// one.

@@ -36,6 +36,37 @@ TEST(Window, BootsTakesKeysAndEndsWhenTheUserSaysYes) {
     EXPECT_THAT(read_text("yarl.log"), HasSubstr("\nExiting...\n"));
 }
 
+TEST(Window, AQuickSnapshotTakesTheMachineBackAndTheMonitorReadsItsInput) {
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program({}, write_text("monitor input", "f 0400 0427 01\n"));
+    ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
+    desktop.press({"a", "b"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nAB")) << desktop.screen();
+    desktop.press({"ctrl+alt+s"});
+    ASSERT_TRUE(
+        eventually([] { return std::filesystem::exists(scratch_path("C64/quicksnap0.ysf")); }));
+    desktop.press({"c", "d"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nABCD")) << desktop.screen();
+
+    // Not a fresh start: what was typed before the snapshot is back, and the machine runs on.
+    desktop.press({"ctrl+alt+l"});
+    ASSERT_TRUE(eventually([&] {
+        const std::string text = desktop.screen();
+        return text.find("\nAB") != std::string::npos && text.find("\nABC") == std::string::npos;
+    })) << desktop.screen();
+    desktop.press({"e"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nABE")) << desktop.screen();
+
+    // The monitor fills the top line with A, and lets the machine show it once its input ends.
+    desktop.press({"alt+m"});
+    ASSERT_TRUE(desktop.wait_for_screen(std::string(40, 'A') + "\n")) << desktop.screen();
+    EXPECT_THAT(yarl.output(), HasSubstr("** Monitor"));
+
+    desktop.press({"alt+x"});
+    desktop.press({"alt+y"}, "^YARL$");
+    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+}
+
 TEST(RealTime, TheWindowRunsAtTheTrueSpeedUntilItIsTerminated) {
     const desktop_t desktop;
     child_t yarl = desktop.start_program();
