@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace {
 
 using testing::HasSubstr;
@@ -265,12 +267,22 @@ TEST_F(MachineSnapshot, AnyNonzeroByteAssertsACartridgeLine) {
     EXPECT_EQ(mem_read(0xA000), 0x55) << "Ultimax mode";
 }
 
-TEST_F(MachineSnapshot, AFullDiskFailsTheSaveAndKeepsTheOlderFile) {
+TEST_F(MachineSnapshot, AFullDiskOrAReadOnlyFolderFailsTheSaveAndKeepsTheOlderFile) {
     test_machine_boot();
     write_text(file, "older");
-    const full_disk_t full(0x10000);
-    EXPECT_FALSE(machine_write_snapshot(file, false, false));
+    {
+        const full_disk_t full(0x10000);
+        EXPECT_FALSE(machine_write_snapshot(file, false, false));
+    }
     EXPECT_EQ(read_text(file), "older");
+
+    const std::string locked = write_text("locked/machine.ysf", "older");
+    {
+        const read_only_folder_t folder("locked");
+        EXPECT_FALSE(machine_write_snapshot(locked, false, false));
+    }
+    EXPECT_EQ(read_text(locked), "older");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_path("locked")), {}), 1);
 }
 
 } // namespace

@@ -59,6 +59,11 @@ TEST(QuickSnapshots, AFailureLeavesAllTenAsTheyWere) {
         EXPECT_FALSE(quick_snapshot_save());
     }
     EXPECT_EQ(slots(), "0123456789");
+    {
+        const read_only_folder_t folder("C64");
+        EXPECT_FALSE(quick_snapshot_save());
+    }
+    EXPECT_EQ(slots(), "0123456789");
 
     fill_slots("123456789");
     write_text("C64/quicksnap0.ysf/in the way", "");

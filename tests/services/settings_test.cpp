@@ -122,6 +122,16 @@ TEST_F(Settings, AFailedSaveLosesNothing) {
                 ElementsAre(".", "..", "yarl.ini", "yarl.in~"));
 }
 
+TEST_F(Settings, AReadOnlyFolderRefusesTheSaveAndKeepsTheOldFile) {
+    write_text("home/yarl.ini", "old");
+    {
+        const read_only_folder_t folder("home");
+        EXPECT_EQ(resources_save(), resources_save_result_t::cannot_write);
+    }
+    EXPECT_EQ(read_text("home/yarl.ini"), "old");
+    EXPECT_THAT(*platform_scan_directory(scratch_path("home")), ElementsAre(".", "..", "yarl.ini"));
+}
+
 TEST_F(Settings, OptionsMayBeAbbreviatedAndEndAtTheFirstOtherWord) {
     EXPECT_EQ(cmdline_parse(words_t{"-sound", "-soundr", "22050", "file", "+sound"}),
               (words_t{"file", "+sound"}));

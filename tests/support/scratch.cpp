@@ -1,7 +1,10 @@
 #include "support/scratch.h"
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -87,4 +90,40 @@ full_disk_t::full_disk_t(size_t largest_file) {
 
 full_disk_t::~full_disk_t() {
     setrlimit(RLIMIT_FSIZE, &old_limit);
+}
+
+namespace {
+
+struct capabilities_t {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+};
+
+capabilities_t own_capabilities() {
+    capabilities_t capabilities;
+    if (syscall(SYS_capget, &capabilities.header, capabilities.data.data()) != 0)
+        throw std::runtime_error("cannot read the process's capabilities");
+    return capabilities;
+}
+
+void set_effective_capabilities(uint32_t effective) {
+    capabilities_t capabilities = own_capabilities();
+    capabilities.data[0].effective = effective;
+    if (syscall(SYS_capset, &capabilities.header, capabilities.data.data()) != 0)
+        throw std::runtime_error("cannot change the process's capabilities");
+}
+
+} // namespace
+
+read_only_folder_t::read_only_folder_t(const std::string& name) : path_(scratch_path(name)) {
+    namespace fs = std::filesystem;
+    fs::create_directories(path_);
+    fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_exec);
+    old_effective_ = own_capabilities().data[0].effective;
+    set_effective_capabilities(old_effective_ & ~(1U << CAP_DAC_OVERRIDE));
+}
+
+read_only_folder_t::~read_only_folder_t() {
+    set_effective_capabilities(old_effective_);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
 }

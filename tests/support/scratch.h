@@ -44,3 +44,19 @@ public:
 private:
     rlimit old_limit{};
 };
+
+/// A read-only folder: while it lives, no file in it can be made, replaced or removed by this
+/// thread, even as root, whose right to override permissions it gives up meanwhile. (A program
+/// that it starts as root has that right again.)
+class read_only_folder_t {
+public:
+    /// A relative name lies in the scratch folder. It is created if need be.
+    explicit read_only_folder_t(const std::string& name);
+    ~read_only_folder_t();
+    read_only_folder_t(const read_only_folder_t&) = delete;
+    read_only_folder_t& operator=(const read_only_folder_t&) = delete;
+
+private:
+    std::string path_;
+    uint32_t old_effective_ = 0;
+};
