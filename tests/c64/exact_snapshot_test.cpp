@@ -196,9 +196,13 @@ TEST(ExactSnapshot, EveryChipGoesOnFromOneAsIfItHadNotBeenTaken) {
     test_machine_run_frames(3);
     const std::string start = save("start.ysf");
     const clk_t middle = maincpu_clk + 37 * C64_PAL_CYCLES_PER_RFSH + 12345;
+    // Far more than a frame passes after the middle, so the frame buffer holds only lines drawn
+    // since: the picture is what the machine shows, not part of what it holds.
     const clk_t end = maincpu_clk + 80 * C64_PAL_CYCLES_PER_RFSH;
     const outcome_t straight = run_to(end);
-    ASSERT_NE(straight.drive_ram, bytes_t(straight.drive_ram.size()));
+    // The drive has read and rewritten two tracks at least.
+    constexpr uint16_t track = 0x10;
+    ASSERT_GE(straight.drive_ram[track], 3);
 
     // Saving in the middle changes nothing ...
     ASSERT_TRUE(machine_read_snapshot(start));
