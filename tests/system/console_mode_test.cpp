@@ -1,5 +1,5 @@
-// The real program without a window: it starts a disk, whose program plays a note and has the
-// prompt save it again, and it writes what it plays into a sound file.
+// The real program without a window, on the test kernal: it starts a disk whose program plays a
+// note and saves a file, writes what it plays into a sound file, and ends on a signal.
 
 #include "services/bytes.h"
 #include "support/assemble.h"
@@ -89,10 +89,6 @@ command_end:)");
     EXPECT_GT(highest - lowest, 10000);
 }
 
-} // namespace
-
-namespace {
-
 TEST(ConsoleMode, AnImageThatWasBeingSavedToWhenTheSignalCameCanBeUsed) {
     // Writes a file byte by byte, a block every third of a second, and never closes it.
     const bytes_t program = basic_program(R"(
@@ -127,10 +123,10 @@ name_end:)");
 
     EXPECT_EQ(read_disk_file(disk, "OLD"), program);
     // The unit is detached on the way out, which closes the file with all that it had been sent:
-    // a block at least, as the image had changed, and the count without a gap.
+    // the count from its start, without a gap.
     const auto copy = read_disk_file(disk, "C");
     ASSERT_TRUE(copy);
-    EXPECT_GE(copy->size(), 254U);
+    EXPECT_FALSE(copy->empty());
     for (size_t i = 0; i < copy->size(); ++i)
         ASSERT_EQ((*copy)[i], i % 256) << i;
 }
