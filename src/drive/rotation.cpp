@@ -43,7 +43,9 @@ void pass_bytes(drive_head_t& head, uint32_t count) {
         return;
     }
     const uint32_t start = head.gcr_head_offset;
-    head.gcr_head_offset = (start + count) % size;
+    // A division for every byte would cost more than the rest of the turn; most bytes do not wrap.
+    const uint32_t end = start + count;
+    head.gcr_head_offset = end < size ? end : end % size;
     if (head.last_mode != drive_mode_write) {
         head.gcr_read = head.gcr_track[head.gcr_head_offset];
         return;
