@@ -68,17 +68,23 @@ struct drive_bus_t {
 
     void overflow_cleared() const { unit.head.byte_ready = false; }
 
-    [[gnu::noinline]] bool serve_trap() const;
-    [[gnu::noinline]] void jam() const;
-    [[gnu::noinline]] void reset() const;
+    // The rare calls take the unit rather than this handle, which can then live in registers.
+    bool serve_trap() const { return serve_drive_trap(unit); }
+    void jam() const { jam_drive(unit); }
+    void reset() const { reset_drive(unit); }
+
+    [[gnu::noinline]] static bool serve_drive_trap(drive_t& unit);
+    [[gnu::noinline]] static void jam_drive(drive_t& unit);
+    [[gnu::noinline]] static void reset_drive(drive_t& unit);
 };
 
-bool drive_bus_t::serve_trap() const {
-    uint16_t& pc = regs().pc;
+bool drive_bus_t::serve_drive_trap(drive_t& unit) {
+    uint16_t& pc = unit.cpu.regs.pc;
     if (pc == idle_trap_address) {
         pc = idle_trap_resume;
-        if (unit.idle_method == idle_trap && alarms().next_clk != clk_never)
-            unit.clk = alarms().next_clk;
+        const clk_t next_clk = unit.cpu.alarm_context.next_clk;
+        if (unit.idle_method == idle_trap && next_clk != clk_never)
+            unit.clk = next_clk;
         return true;
     }
     if (pc == job_trap_address) {
@@ -89,15 +95,16 @@ bool drive_bus_t::serve_trap() const {
     return false;
 }
 
-void drive_bus_t::jam() const {
+void drive_bus_t::jam_drive(drive_t& unit) {
+    uint16_t& pc = unit.cpu.regs.pc;
     // The computer takes its reset only after the drive has caught up, and one answer is enough.
     const bool answered = (maincpu_int_status.global_pending_int & IK_RESET) != 0;
     switch (answered ? UI_JAM_CONTINUE
-                     : ui_jam_dialog("%s CPU: JAM at $%04X  ", unit.model().name, regs().pc)) {
-    case UI_JAM_MONITOR: mon_enter(memspace()); return;
+                     : ui_jam_dialog("%s CPU: JAM at $%04X  ", unit.model().name, pc)) {
+    case UI_JAM_MONITOR: mon_enter(drive_memspace(unit)); return;
     case UI_JAM_HARD_RESET: mem_powerup(); [[fallthrough]];
     case UI_JAM_RESET:
-        regs().pc = dos_reset_address;
+        pc = dos_reset_address;
         interrupt_trigger_reset(maincpu_int_status);
         break;
     default: break;
@@ -106,12 +113,12 @@ void drive_bus_t::jam() const {
 }
 
 /// A, X, Y, SP and the flags survive a reset.
-void drive_bus_t::reset() const {
+void drive_bus_t::reset_drive(drive_t& unit) {
     log_info(unit.log, "RESET.");
     unit.clk = reset_cycles;
     drive_restart_rotation(unit);
     drive_cpu_reset_chips(unit);
-    regs().pc = read_vector(reset_vector);
+    unit.cpu.regs.pc = drive_bus_t{unit}.read_vector(reset_vector);
 }
 
 bool is_monitored(const drive_t& unit) {
