@@ -41,7 +41,7 @@ void clock_synchronized_oscillators(tamsu_chip_t& chip, uint32_t cycles) {
                 stretch = std::min(stretch, tamsu_wave_cycles_to_msb_change(voice.wave));
         }
         for (tamsu_voice_t& voice : chip.voices)
-            tamsu_wave_clock(voice.wave, stretch);
+            tamsu_wave_clock_synchronized(voice.wave, stretch);
         for (tamsu_voice_t& voice : chip.voices)
             tamsu_wave_synchronize(voice.wave);
         cycles -= stretch;

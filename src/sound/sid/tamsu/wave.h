@@ -18,7 +18,7 @@ struct tamsu_waveform_generator_t {
 
     uint32_t accumulator = 0;
     uint32_t shift_register = sid_noise_seed;
-    bool msb_rising = false; ///< The accumulator's top bit rose in the last step.
+    bool msb_rising = false; ///< The top bit rose in the last step of synchronised clocking.
 
     uint32_t frequency = 0;
     uint32_t pulse_width = 0;
@@ -55,7 +55,6 @@ inline void tamsu_wave_clock(tamsu_waveform_generator_t& wave, uint32_t cycles) 
 
     const uint32_t previous = wave.accumulator;
     const uint32_t next = wave.test ? previous : previous + cycles * wave.frequency;
-    wave.msb_rising = (~previous & next & tamsu_accumulator_msb) != 0;
     wave.accumulator = next & tamsu_accumulator_mask;
 
     // Each rising edge of bit 19 shifts the noise register.
@@ -64,6 +63,14 @@ inline void tamsu_wave_clock(tamsu_waveform_generator_t& wave, uint32_t cycles) 
         const uint32_t feedback = (wave.shift_register >> 22 ^ wave.shift_register >> 17) & 1;
         wave.shift_register = (wave.shift_register << 1 & shift_register_mask) | feedback;
     }
+}
+
+/// Advances as `tamsu_wave_clock` does, and notes whether the top bit rose, which only matters
+/// while a generator is synchronised.
+inline void tamsu_wave_clock_synchronized(tamsu_waveform_generator_t& wave, uint32_t cycles) {
+    const uint32_t previous = wave.accumulator;
+    tamsu_wave_clock(wave, cycles);
+    wave.msb_rising = (~previous & wave.accumulator & tamsu_accumulator_msb) != 0;
 }
 
 /// Gives the 12-bit waveform.
