@@ -42,8 +42,10 @@ constexpr int vic_ii_cycle_at(clk_t clock) {
     return static_cast<int>(clock % vic_ii_cycles_per_line);
 }
 
+/// A frame is a whole number of lines, so the line is the cycle of the frame over the line's
+/// length: one remainder and one quotient.
 constexpr int vic_ii_line_at(clk_t clock) {
-    return static_cast<int>(clock / vic_ii_cycles_per_line % vic_ii_lines);
+    return static_cast<int>(clock % vic_ii_cycles_per_frame / vic_ii_cycles_per_line);
 }
 
 /// Returns the clock of a cycle in the line that `clock` lies in.

@@ -10,8 +10,8 @@ namespace {
 
 /// The line counter returns to 0 one cycle late.
 int raster_counter() {
-    return maincpu_clk % vic_ii_cycles_per_frame == 0 ? vic_ii_lines - 1
-                                                      : vic_ii_line_at(maincpu_clk);
+    const clk_t in_frame = maincpu_clk % vic_ii_cycles_per_frame;
+    return in_frame == 0 ? vic_ii_lines - 1 : static_cast<int>(in_frame / vic_ii_cycles_per_line);
 }
 
 /// An enabled raster flag shows throughout the compare line, even after it was acknowledged.
