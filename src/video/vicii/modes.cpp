@@ -119,14 +119,12 @@ struct idle_mode_t {
 template <typename Mode>
 bool fill_cache(raster_cache_t& entry) {
     const Mode mode;
-    unsigned differences = 0;
+    // Gathered into a row of its own, which is then compared and copied whole.
+    raster_row_t patterns;
 #pragma GCC unroll 8
-    for (int cell = 0; cell < raster_text_width; ++cell) {
-        const uint8_t pattern = mode.pattern(cell);
-        differences |= pattern ^ entry.patterns[cell];
-        entry.patterns[cell] = pattern;
-    }
-    bool changed = differences != 0;
+    for (int cell = 0; cell < raster_text_width; ++cell)
+        patterns[cell] = mode.pattern(cell);
+    bool changed = raster_cache_update(entry.patterns, patterns);
     changed |= raster_cache_update(entry.matrix, vic_ii.vbuf);
     changed |= raster_cache_update(entry.colors, vic_ii.cbuf);
     changed |= raster_cache_update(entry.ext_background_color, vic_ii.ext_background_color);
