@@ -45,13 +45,21 @@ void start_frame() {
     raster_set_skip_frame(vic_ii.raster, vsync_frame_end());
 }
 
+bool is_fetch_due(clk_t fetch_lag) {
+    return maincpu_clk - fetch_lag >= vic_ii.fetch_clk;
+}
+
+bool is_draw_due() {
+    return maincpu_clk >= vic_ii.draw_clk;
+}
+
 /// Runs the line ends up to the CPU's clock, and the fetches up to `fetch_lag` cycles before it.
 void run_due_alarms(clk_t fetch_lag) {
     for (;;) {
-        const bool fetch_due = maincpu_clk - fetch_lag >= vic_ii.fetch_clk;
+        const bool fetch_due = is_fetch_due(fetch_lag);
         if (fetch_due)
             vic_ii_raster_fetch_alarm_handler(0);
-        if (maincpu_clk >= vic_ii.draw_clk)
+        if (is_draw_due())
             vic_ii_raster_draw_alarm_handler(0);
         else if (!fetch_due)
             return;
@@ -90,8 +98,11 @@ void vic_ii_raster_draw_alarm_handler(clk_t /*offset*/) {
 
 void vic_ii_catch_up(int cycles) {
     // A write has its cycle even if the chip asks for the bus in it; a read has to wait.
+    const clk_t fetch_lag = cycles > 0 ? 1 : 0;
     maincpu_clk -= cycles;
-    run_due_alarms(cycles > 0 ? 1 : 0);
+    // Most reads and stores find nothing due, and are spared the call.
+    if (is_fetch_due(fetch_lag) || is_draw_due())
+        run_due_alarms(fetch_lag);
     maincpu_clk += cycles;
 }
 
