@@ -40,10 +40,12 @@ uint8_t read_collisions(int reg, uint8_t& latch, int enabled, uint8_t irq_flag) 
 uint8_t vic_ii_peek(uint16_t address) {
     const int reg = address % vic_ii_register_count;
     const uint8_t stored = vic_ii.regs[reg];
-    switch (reg) {
-    case vic_ii_control_1:
+    // A program that waits for a line reads these two again and again, so they are looked at first.
+    if (reg == vic_ii_control_1)
         return u8((stored & ~vic_ii_raster_bit_8) | (raster_counter() >> 1 & vic_ii_raster_bit_8));
-    case vic_ii_raster_line: return lo(raster_counter());
+    if (reg == vic_ii_raster_line)
+        return lo(raster_counter());
+    switch (reg) {
     case vic_ii_light_pen_x: return lo(vic_ii.light_pen_x);
     case vic_ii_light_pen_y: return lo(vic_ii.light_pen_y);
     case vic_ii_control_2: return stored | vic_ii_control_2_unused_bits;
