@@ -6,7 +6,9 @@
 #include "video/raster/sprite_status.h"
 
 #include <array>
+#include <concepts>
 #include <cstdint>
+#include <cstring>
 
 /// One byte for each cell of a line.
 using raster_row_t = std::array<uint8_t, raster_text_width>;
@@ -58,6 +60,16 @@ struct raster_cache_t {
 template <typename T>
 bool raster_cache_update(T& cached, const T& current) {
     if (cached == current)
+        return false;
+    cached = current;
+    return true;
+}
+
+/// An array of numbers has no padding, so it is compared bytewise over its known length, which
+/// the compiler does without a call.
+template <std::integral T, size_t N>
+bool raster_cache_update(std::array<T, N>& cached, const std::array<T, N>& current) {
+    if (std::memcmp(cached.data(), current.data(), sizeof cached) == 0)
         return false;
     cached = current;
     return true;
