@@ -81,8 +81,10 @@ void canvas_refresh(canvas_t& canvas, const frame_buffer_t& frame_buffer, int so
     for (int row = 0; row < y.length; ++row) {
         const uint8_t* from = &frame_buffer.data[(y.source + row) * frame_buffer.width + x.source];
         uint32_t* to = &surface.pixels[(y.target + row) * surface.width + x.target];
-        std::transform(from, from + x.length, to,
-                       [&](uint8_t index) { return canvas.physical_colors[index]; });
+        // A look-up for each pixel, unrolled so that counting the pixels costs less than that.
+#pragma GCC unroll 8
+        for (int column = 0; column < x.length; ++column)
+            to[column] = canvas.physical_colors[from[column]];
     }
     window_invalidate({x.target, y.target, x.length, y.length});
 }
