@@ -119,9 +119,10 @@ struct idle_mode_t {
 template <typename Mode>
 bool fill_cache(raster_cache_t& entry) {
     const Mode mode;
-    // Gathered into a row of its own, which is then compared and copied whole.
+    // Gathered into a row of its own, which is then compared and copied whole. The line's cells
+    // are few and always the same number, so the loop is written out for all of them.
     raster_row_t patterns;
-#pragma GCC unroll 8
+#pragma GCC unroll raster_text_width
     for (int cell = 0; cell < raster_text_width; ++cell)
         patterns[cell] = mode.pattern(cell);
     bool changed = raster_cache_update(entry.patterns, patterns);
