@@ -2,6 +2,7 @@
 // kernal's tape traps, and played on the deck with the motor running.
 
 #include "fuzz.h"
+#include "machine/kernal_variables.h"
 #include "machine/memory.h"
 #include "media/image_contents.h"
 #include "media/tape/datasette.h"
@@ -46,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < headers_to_find; ++i) {
             call_kernal(kernal_find_header);
             // Load the file that the header announces, where it says.
-            put_le16(mem_ram, 0xC1, get_le16(mem_ram, tape_buffer + 1));
-            put_le16(mem_ram, 0xAE, get_le16(mem_ram, tape_buffer + 3));
+            put_le16(mem_ram, kernal_block_start, get_le16(mem_ram, tape_buffer + 1));
+            put_le16(mem_ram, kernal_load_end, get_le16(mem_ram, tape_buffer + 3));
             call_kernal(kernal_receive_block, command_load);
         }
     } catch (const std::runtime_error&) {
