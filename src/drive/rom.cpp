@@ -45,8 +45,19 @@ constexpr uint8_t nop = 0xEA;
 /// A patched ROM would fail its self-test, so each patch also takes that test out.
 constexpr std::array<patch_t, 5> idle_patch{
     {{idle_trap_address, brk}, {0xEAE4, nop}, {0xEAE5, nop}, {0xEAE8, nop}, {0xEAE9, nop}}};
-constexpr std::array<patch_t, 4> job_patch{
-    {{job_trap_address, brk}, {0xAF6F, jmp}, {0xAF70, 0xCA}, {0xAF71, 0xAF}}};
+
+/// The 1581's self-test runs from $AF6F. A passing test ends at $AFC0 with LDA #$80 / STA $01FB,
+/// which arms the DOS's power-up autoloader, and BNE $AFCA. The jump lands on that flag store, so
+/// the DOS goes on as after a passing test: the autoloader's start-up sets the directory track, the
+/// last track and the sector size, without which a first "*" would open track 0.
+constexpr uint16_t self_test_1581 = 0xAF6F;
+constexpr uint16_t self_test_passed_1581 = 0xAFC0;
+constexpr std::array<patch_t, 4> job_patch{{
+    {job_trap_address, brk},
+    {self_test_1581, jmp},
+    {self_test_1581 + 1, self_test_passed_1581 & 0xFF},
+    {self_test_1581 + 2, self_test_passed_1581 >> 8},
+}};
 
 struct {
     std::array<std::string, dos_count> names;

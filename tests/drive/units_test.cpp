@@ -56,6 +56,24 @@ TEST(DriveRoms, AUnitRunsOnlyWithTheRomOfItsType) {
     EXPECT_EQ(test_window.drives.size(), 2U);
 }
 
+// The 1581's DOS skips its self-test, but not the flag store at its end that arms the autoloader.
+TEST(DriveRoms, A1581StartsAsAfterAPassingSelfTest) {
+    test_drive_boot(DRIVE_TYPE_1581, {"-dos1581", test_rom("dos_1581")});
+    constexpr uint16_t flag_seen = 0x40;
+    constexpr uint16_t wait_turns = 0x41;
+    constexpr uint16_t waiting = 0xAFCA;
+    constexpr uint16_t waiting_length = 10;
+    EXPECT_EQ(test_drive_peek(flag_seen, 1), bytes_t{0x80});
+
+    // The drive goes round its waiting loop, about 135 times in 2030 drive cycles.
+    const uint8_t turns = test_drive_peek(wait_turns, 1)[0];
+    test_drive_run(1000);
+    EXPECT_THAT(drive[0].cpu.regs.pc,
+                testing::AllOf(testing::Ge(waiting), testing::Lt(waiting + waiting_length)));
+    EXPECT_THAT(uint8_t(test_drive_peek(wait_turns, 1)[0] - turns),
+                testing::AllOf(testing::Gt(120), testing::Lt(150)));
+}
+
 TEST(DriveSettings, RefuseWhatMakesNoSense) {
     test_drive_boot(DRIVE_TYPE_1541);
     const std::pair<const char*, int> refused[] = {
