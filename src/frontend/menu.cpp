@@ -38,7 +38,7 @@ struct choice_t {
 
 menu_item_t radio_group(const char* text, const char* setting,
                         std::initializer_list<choice_t> choices) {
-    menu_item_t group{text};
+    menu_item_t group{.text = text, .is_choice_of_one = true};
     for (const choice_t& choice : choices) {
         group.items.push_back({choice.text, [=] { resources_set_value(setting, choice.value); },
                                [=] { return resources_get_int(setting) == choice.value; }});

@@ -13,6 +13,8 @@ struct menu_item_t {
     /// This is set for an item that can carry a check mark, and tells whether it does now.
     std::function<bool()> is_checked;
     std::vector<menu_item_t> items;
+    /// Set for a submenu whose items are choices of one value, of which at most one is checked.
+    bool is_choice_of_one = false;
 };
 
 /// Returns the menus of the menu bar.

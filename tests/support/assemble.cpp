@@ -16,7 +16,10 @@ std::string align_for_dasm(const std::string& line) {
     std::string second;
     std::istringstream(line) >> first >> second;
     const bool defines_name = first.ends_with(':') || second == "=";
-    return (defines_name ? "" : " ") + std::string(util_trim_spaces(line)) + "\n";
+    std::string aligned = defines_name ? "" : " ";
+    aligned += util_trim_spaces(line);
+    aligned += '\n';
+    return aligned;
 }
 
 std::map<std::string, uint16_t> parse_symbols(const std::string& table) {

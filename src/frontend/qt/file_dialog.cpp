@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 namespace {
 
@@ -23,12 +24,29 @@ QStringList name_filters(const file_filter_t& filter) {
     return filters << "All files (*.*) (*)";
 }
 
+QItemSelectionModel* file_list_selection(QFileDialog& dialog) {
+    return dialog.findChild<QListView*>("listView")->selectionModel();
+}
+
 void show_listing(QListWidget& list, ui_preview_func_t preview, const QString& path) {
     list.clear();
     if (!QFileInfo(path).isFile())
         return;
     if (const std::optional<std::string> listing = preview(to_file_name(path)))
         list.addItems(QString::fromLatin1(listing->c_str()).split('\n', Qt::SkipEmptyParts));
+}
+
+// The toolkit names the button "Open" while a folder is typed or selected, and Return then enters
+// the folder. It is put back once the toolkit has done, whichever signal made the change.
+void keep_attach_label(QFileDialog& dialog) {
+    QPushButton* accept = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+    const auto relabel = [accept] { accept->setText("&Attach"); };
+    const auto later = Qt::QueuedConnection;
+    QObject::connect(dialog.findChild<QLineEdit*>(), &QLineEdit::textChanged, accept, relabel, later);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, accept, relabel, later);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, accept, relabel, later);
+    QObject::connect(file_list_selection(dialog), &QItemSelectionModel::selectionChanged, accept,
+                     relabel, later);
 }
 
 void add_preview(QFileDialog& dialog, ui_preview_func_t preview) {
@@ -51,6 +69,7 @@ void add_preview(QFileDialog& dialog, ui_preview_func_t preview) {
     grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
 
     dialog.setLabelText(QFileDialog::Accept, "&Attach");
+    keep_attach_label(dialog);
     dialog.resize(dialog.sizeHint());
 }
 

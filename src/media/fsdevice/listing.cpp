@@ -17,9 +17,10 @@ std::string petscii(std::string_view ascii) {
     return charset_convert_string(ascii, charset_conversion_t::to_petscii);
 }
 
-std::string padded(std::string text, size_t width) {
+// The lines are built by appending in place. Joined with `+`, the temporaries made the compiler
+// warn, wrongly, of a copy that overflows a short string's own buffer.
+void pad(std::string& text, size_t width) {
     text.resize(std::max(text.size(), width), ' ');
-    return text;
 }
 
 /// Unlike on a disk, "*" may be followed by more: it then skips to the next such character.
@@ -48,8 +49,13 @@ void add_line(std::string& program, int number, const std::string& text) {
 
 void add_header(std::string& program, const std::string& title) {
     constexpr size_t header_width = 25;
-    const std::string quoted = '"' + padded(petscii(title), max_file_name_length) + '"';
-    add_line(program, 0, padded(reverse_on + quoted, header_width));
+    std::string text{reverse_on, '"'};
+    const size_t name_start = text.size();
+    text += petscii(title);
+    pad(text, name_start + max_file_name_length);
+    text += '"';
+    pad(text, header_width);
+    add_line(program, 0, text);
 }
 
 void add_entry(std::string& program, const fs::path& path, const container_t& shown) {
@@ -59,9 +65,16 @@ void add_entry(std::string& program, const fs::path& path, const container_t& sh
     const auto blocks = static_cast<int>(
         error ? 0 : std::min((size + bytes_per_block - 1) / bytes_per_block, max_line_number));
 
+    // The name is quoted, and padded so that the types line up under each other.
     const size_t indent = blocks < 10 ? 3 : blocks < 100 ? 2 : blocks < 1000 ? 1 : 0;
-    const std::string quoted = padded('"' + shown.name + '"', max_file_name_length + 3);
-    add_line(program, blocks, padded(std::string(indent, ' ') + quoted + type, listing_text_width));
+    std::string text(indent, ' ');
+    text += '"';
+    text += shown.name;
+    text += '"';
+    pad(text, indent + max_file_name_length + 3);
+    text += type;
+    pad(text, listing_text_width);
+    add_line(program, blocks, text);
 }
 
 } // namespace

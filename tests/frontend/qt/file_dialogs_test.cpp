@@ -4,7 +4,11 @@
 #include "support/tape_images.h"
 #include "support/test_machine.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
+
+#include <filesystem>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -75,6 +79,36 @@ TEST_F(FileDialogs, FiltersIgnoreCaseAndThePreviewListsDisksAndTapes) {
         click(dialog, "Cancel");
     });
     choose("File>Autostart disk/tape image...");
+}
+
+// The toolkit relabels the button while it handles a change, and this one waits for it to finish.
+bool reads_attach(QDialog& dialog) {
+    QTest::qWait(0);
+    return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text() ==
+           "&Attach";
+}
+
+TEST_F(FileDialogs, TheButtonReadsAttachAlsoAfterAFolderIsEntered) {
+    std::filesystem::create_directories(scratch_path("media/inner"));
+    make_disk("media/inner/disk.d64", {});
+    start();
+    in_dialog("Attach disk image", [&](QDialog& dialog) {
+        static_cast<QFileDialog&>(dialog).setDirectory(scratch_path("media").c_str());
+        EXPECT_TRUE(comes_to_show(dialog, {"inner"}));
+        QLineEdit& name = *dialog.findChild<QLineEdit*>();
+        for (const char* typed : {"inner", "inner/"}) {
+            name.setText(typed);
+            EXPECT_TRUE(reads_attach(dialog)) << typed;
+        }
+        QTest::keyClick(&name, Qt::Key_Return);
+        EXPECT_TRUE(comes_to_show(dialog, {"disk.d64"}));
+        EXPECT_TRUE(reads_attach(dialog));
+        QTest::keyClick(&name, Qt::Key_Backspace);
+        name.setText("..");
+        EXPECT_TRUE(reads_attach(dialog));
+        click(dialog, "Cancel");
+    });
+    shortcut('8');
 }
 
 void save_as(QDialog& dialog, const std::string& name) {

@@ -39,6 +39,7 @@ TEST_F(Menu, TogglesFlipTheirSettingAndTheirCheckMarksFollowIt) {
     for (const auto& [text, setting] : toggles) {
         resources_set_value(setting, 1);
         EXPECT_TRUE(is_checked("Options>" + text)) << setting;
+        EXPECT_FALSE(is_choice_of_one("Options>" + text)) << setting;
         choose("Options>" + text);
         EXPECT_EQ(resources_get_int(setting), 0) << setting;
         EXPECT_FALSE(is_checked("Options>" + text)) << setting;
@@ -74,6 +75,7 @@ TEST_F(Menu, ARadioGroupMarksTheSettingsValueAlone) {
     for (const auto& group : groups) {
         const QString menu = "Options>" + group.menu + '>';
         for (int chosen = 0; chosen < group.texts.size(); ++chosen) {
+            EXPECT_TRUE(is_choice_of_one(menu + group.texts[chosen]));
             choose(menu + group.texts[chosen]);
             EXPECT_EQ(resources_get_int(group.setting), group.values[chosen]);
             for (const QString& text : group.texts)

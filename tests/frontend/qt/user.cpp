@@ -1,9 +1,11 @@
 #include "frontend/qt/user.h"
 
+
 #include "host/window.h"
 #include "support/scratch.h"
 #include "support/test_machine.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -90,6 +92,11 @@ void User::choose(const QString& path) {
 
 bool User::is_checked(const QString& path) {
     return menu_action(path).isChecked();
+}
+
+bool User::is_choice_of_one(const QString& path) {
+    const QActionGroup* group = menu_action(path).actionGroup();
+    return group && group->isExclusive();
 }
 
 void User::shortcut(char key, Qt::KeyboardModifiers more) {

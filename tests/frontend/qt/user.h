@@ -33,6 +33,8 @@ protected:
     /// frame, so that a trap of the command is served.
     static void choose(const QString& path);
     static bool is_checked(const QString& path);
+    /// Tells whether the item is drawn as one choice of an exclusive group.
+    static bool is_choice_of_one(const QString& path);
 
     /// Presses a key with Alt, and runs a frame.
     static void shortcut(char key, Qt::KeyboardModifiers more = {});
