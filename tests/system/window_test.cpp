@@ -93,6 +93,44 @@ TEST(Window, DoubleSizeIsReachedThroughTheMenuAndASignalEndsAnOpenDialog) {
     EXPECT_THAT(read_text("yarl.log"), HasSubstr("Received signal 2.\n\nExiting...\n"));
 }
 
+/// Types POKE54275,value and Return: a store to the SID, which the dump file shows.
+std::vector<std::string> typed_poke(const std::string& value) {
+    std::vector<std::string> keys{"p", "o", "k", "e", "5", "4", "2", "7", "5", "comma"};
+    for (const char digit : value)
+        keys.emplace_back(1, digit);
+    keys.emplace_back("Return");
+    return keys;
+}
+
+bool sid_was_given(const std::string& value) {
+    return eventually([&] {
+        return std::filesystem::exists(scratch_path("sid.txt")) &&
+               read_text("sid.txt").find(" 3 " + value + "\n") != std::string::npos;
+    });
+}
+
+TEST(Window, KeysReachTheMachineAtOnceAfterAMenuOrADialogIsLeftWithEsc) {
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program({"-sound", "-sounddev", "dump", "-soundarg", "sid.txt"});
+    ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
+
+    std::vector<std::string> keys = typed_poke("90");
+    keys.insert(keys.begin(), {"alt+o", "Escape"});
+    desktop.press(keys);
+    EXPECT_TRUE(sid_was_given("90")) << desktop.screen();
+
+    // The keys after Esc are typed into whatever has the keyboard then.
+    desktop.press({"alt+8"});
+    keys = typed_poke("91");
+    keys.insert(keys.begin(), "Escape");
+    desktop.press(keys, "^Attach disk image$");
+    EXPECT_TRUE(sid_was_given("91")) << desktop.screen();
+
+    desktop.press({"alt+x"});
+    desktop.press({"alt+y"}, "^YARL$");
+    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+}
+
 TEST(Window, OnlyConsoleModeRunsWithoutADisplay) {
     write_text("yarl.ini", "[C64]\n");
     child_t windowed({install_program()});

@@ -98,7 +98,10 @@ QWidget* desktop_dialog_parent() {
 
 int desktop_run_dialog(QDialog& dialog) {
     pause_emulation();
-    return dialog.exec();
+    const int result = dialog.exec();
+    if (main_window_t* window = main_window())
+        window->return_keyboard();
+    return result;
 }
 
 QString from_file_name(const std::string& name) {

@@ -5,9 +5,31 @@
 #include "frontend/ui.h"
 #include "sound/upcalls.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QProxyStyle>
+
+namespace {
+
+// Where Alt navigates the menu bar, a menu closed with Esc, or a lone tap of Alt, leaves the bar
+// holding the keyboard with nothing on screen to show it: the keys typed next would be lost to
+// the machine, or open menus by their letters. Without that navigation Esc closes the menu and
+// nothing else, and Alt with a letter still opens one.
+class menu_bar_style_t : public QProxyStyle {
+public:
+    explicit menu_bar_style_t(QObject* owner) { setParent(owner); }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+} // namespace
 
 main_window_t::main_window_t() {
     menuBar()->setNativeMenuBar(false);
@@ -17,6 +39,8 @@ main_window_t::main_window_t() {
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addPermanentWidget(&drive_bar_);
     view_.setFocus();
+
+    menuBar()->setStyle(new menu_bar_style_t(menuBar()));
 }
 
 void main_window_t::fit_around_picture(QSize size) {
@@ -31,6 +55,15 @@ void main_window_t::fit_around_picture(QSize size) {
 void main_window_t::report_size() {
     if (!isMinimized() && view_.size() != view_.picture().size())
         canvas_window_resized(view_.width(), view_.height());
+}
+
+// Keys reach the machine only through the picture.
+void main_window_t::return_keyboard() {
+    if (QApplication::activePopupWidget() || QApplication::activeModalWidget())
+        return;
+    if (!isActiveWindow())
+        activateWindow();
+    view_.setFocus(Qt::OtherFocusReason);
 }
 
 // The window stays until the program ends, which it does between two frames.

@@ -19,6 +19,9 @@ public:
     /// Tells the canvas if the room for the picture is no longer the picture's size.
     void report_size();
 
+    /// Gives the keyboard back to the machine, unless a menu or dialog is still open.
+    void return_keyboard();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
