@@ -1,5 +1,6 @@
-// The monitor's console. In the program it is the standard input and output of the process, so a
-// terminal or a pipe drives it.
+// The monitor's console. It is the standard input and output of the process when the user gave the
+// program a terminal, a pipe or a file as its input, so that these drive it. Started without any,
+// as from a desktop's launcher, the program has the console in a window of its own instead.
 
 #pragma once
 
@@ -11,6 +12,14 @@ enum class console_read_t {
     interrupted, ///< A signal came, or the end-of-input key of a terminal that is still there.
     closed,      ///< There will be no more input.
 };
+
+/// Opens the console for a session of the monitor. A window is only opened once input is awaited,
+/// so a session that ends at once shows none.
+void console_open();
+
+/// Closes what `console_open` opened. Output written while the console is closed goes to the
+/// standard output.
+void console_close();
 
 /// Writes text, which is visible at the latest when its line is complete or input is awaited.
 void console_write(std::string_view text);

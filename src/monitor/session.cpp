@@ -77,9 +77,11 @@ void mon_take_exit_request() {
 }
 
 void mon_run_session() {
+    console_open();
     mon_set_dot(mon_pc(mon_caller_space()));
     mon_print("\n** Monitor\n");
     converse();
     vsync_suspend_speed_eval();
     mon_take_exit_request();
+    console_close();
 }

@@ -5,9 +5,10 @@
 #include "core/upcalls.h"
 #include "services/util.h"
 #include "support/scratch.h"
+#include "support/test_console_window.h"
 #include "support/test_machine.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -78,6 +79,43 @@ TEST(Console, ATerminalOutlivesItsEndOfInputKeyButNotAHangUp) {
     EXPECT_EQ(next_input(), "more");
     close(keyboard);
     EXPECT_EQ(next_input(), "(closed)");
+}
+
+TEST(Console, WithoutInputOfItsOwnTheMonitorHasAWindowForAsLongAsItRuns) {
+    scratch_dir();
+    test_machine_start({"-console"});
+    test_console_window.desktop = true;
+    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    test_console_window.input = {"m 0 0", ""};
+    testing::internal::CaptureStdout();
+    mon_enter(MEMSPACE_COMPUTER);
+    console_write("hit between two sessions\n");
+
+    // The empty line repeats the one before it, and closing the window resumes the machine.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "hit between two sessions\n");
+    const std::string& screen = test_console_window.screen;
+    EXPECT_THAT(screen, testing::StartsWith("\n** Monitor\n(C:$"));
+    EXPECT_THAT(screen, testing::EndsWith("\n(C:$0001) \n"));
+    EXPECT_EQ(util_split(screen, '>').size(), 3);
+    EXPECT_FALSE(test_console_window.is_open);
+    EXPECT_EQ(test_console_window.openings, 1);
+
+    // A pipe is the user's input, which the monitor reads as ever.
+    type(pipe_to_input(), "m 0 0\nx\n");
+    testing::internal::CaptureStdout();
+    mon_enter(MEMSPACE_COMPUTER);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::HasSubstr(">C:0000"));
+    EXPECT_EQ(test_console_window.openings, 1);
+}
+
+TEST(Console, WithoutInputOrDesktopTheMonitorResumesAtOnce) {
+    scratch_dir();
+    test_machine_start({"-console"});
+    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    testing::internal::CaptureStdout();
+    mon_enter(MEMSPACE_COMPUTER);
+    EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::StartsWith("\n** Monitor\n(C:$"));
+    EXPECT_EQ(test_console_window.openings, 0);
 }
 
 TEST(ConsoleDeathTest, QuitEndsTheProgramInOrderAlsoFromATracepoint) {

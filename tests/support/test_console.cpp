@@ -4,6 +4,10 @@
 
 test_console_t test_console;
 
+void console_open() {}
+
+void console_close() {}
+
 void console_write(std::string_view text) {
     test_console.screen += text;
     if (test_console.on_write)

@@ -165,6 +165,15 @@ child_t desktop_t::start_program(std::vector<std::string> options, const std::st
                    input);
 }
 
+child_t desktop_t::start_window_manager() const {
+    return child_t({"openbox", "--sm-disable"}, {display_});
+}
+
+// Only a window manager keeps the count of virtual desktops.
+bool desktop_t::has_window_manager() const {
+    return child_t({"xdotool", "get_num_desktops"}, {display_}).wait() == 0;
+}
+
 std::optional<std::string> desktop_t::find_window(const std::string& title) const {
     child_t search({"xdotool", "search", "--onlyvisible", "--name", title}, {display_});
     if (search.wait() != 0)

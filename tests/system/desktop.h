@@ -50,13 +50,17 @@ private:
     pid_t pid_ = 0;
 };
 
-/// An X server without a window manager, on a display number that is free.
+/// An X server, without a window manager until one is started, on a display number that is free.
 class desktop_t {
 public:
     desktop_t();
 
     child_t start_program(std::vector<std::string> options = {},
                           const std::string& input = "/dev/null") const;
+
+    /// Starts openbox on the desktop, which it manages once `has_window_manager` says so.
+    child_t start_window_manager() const;
+    bool has_window_manager() const;
 
     /// Return the visible window whose title matches a regular expression, now or once there is
     /// one.

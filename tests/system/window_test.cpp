@@ -131,6 +131,39 @@ TEST(Window, KeysReachTheMachineAtOnceAfterAMenuOrADialogIsLeftWithEsc) {
     EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
 }
 
+TEST(Window, StartedWithoutInputTheMonitorTalksThroughAWindowOfItsOwn) {
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program();
+    ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
+    const std::string monitor = "^YARL Monitor$";
+
+    // The machine stands still while the window is open, and goes on once it has gone.
+    desktop.press({"alt+m"});
+    desktop.press({"x", "Return"}, monitor);
+    ASSERT_TRUE(eventually([&] { return !desktop.find_window(monitor); }));
+    desktop.press({"a"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nA")) << desktop.screen();
+
+    // The window manager closes a window as the user asks it to, and gives back the picture as
+    // it was when it ends.
+    {
+        const child_t window_manager = desktop.start_window_manager();
+        ASSERT_TRUE(eventually([&] { return desktop.has_window_manager(); }))
+            << window_manager.errors();
+        desktop.press({"alt+m"});
+        desktop.press({"alt+F4"}, monitor);
+        ASSERT_TRUE(eventually([&] { return !desktop.find_window(monitor); }));
+    }
+    ASSERT_TRUE(eventually([&] { return !desktop.has_window_manager(); }));
+    desktop.press({"b"});
+    ASSERT_TRUE(desktop.wait_for_screen("\nAB")) << desktop.screen();
+
+    desktop.press({"alt+m"});
+    desktop.press({"q", "u", "i", "t", "Return"}, monitor);
+    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+    EXPECT_THAT(yarl.output(), testing::Not(HasSubstr("Monitor")));
+}
+
 TEST(Window, OnlyConsoleModeRunsWithoutADisplay) {
     write_text("yarl.ini", "[C64]\n");
     child_t windowed({install_program()});

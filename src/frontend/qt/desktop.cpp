@@ -91,6 +91,15 @@ void print_message(const std::string& caption, const std::string& text) {
 
 } // namespace
 
+bool desktop_is_running() {
+    return state.running != nullptr;
+}
+
+void desktop_return_keyboard() {
+    if (main_window_t* window = main_window())
+        window->return_keyboard();
+}
+
 QWidget* desktop_dialog_parent() {
     QWidget* dialog = QApplication::activeModalWidget();
     return dialog ? dialog : main_window();
@@ -99,8 +108,7 @@ QWidget* desktop_dialog_parent() {
 int desktop_run_dialog(QDialog& dialog) {
     pause_emulation();
     const int result = dialog.exec();
-    if (main_window_t* window = main_window())
-        window->return_keyboard();
+    desktop_return_keyboard();
     return result;
 }
 

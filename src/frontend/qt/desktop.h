@@ -8,6 +8,12 @@
 class QDialog;
 class QWidget;
 
+/// Tells whether the toolkit has been started.
+bool desktop_is_running();
+
+/// Gives the keyboard back to the machine's window, unless a menu or dialog is still open there.
+void desktop_return_keyboard();
+
 /// Returns the window that a new dialog belongs to: the dialog in use, else the main window if
 /// there is one.
 QWidget* desktop_dialog_parent();

@@ -1,0 +1,27 @@
+#include "support/test_console_window.h"
+
+#include "host/console_window.h"
+
+test_console_window_t test_console_window;
+
+bool console_window_open() {
+    test_console_window.openings += test_console_window.desktop ? 1 : 0;
+    return test_console_window.is_open = test_console_window.desktop;
+}
+
+void console_window_close() {
+    test_console_window.is_open = false;
+}
+
+void console_window_write(std::string_view text) {
+    test_console_window.screen += text;
+}
+
+console_read_t console_window_read_line(std::string& line) {
+    if (test_console_window.input.empty())
+        return console_read_t::closed;
+    line = test_console_window.input.front();
+    test_console_window.input.pop_front();
+    test_console_window.screen += line + '\n';
+    return console_read_t::line;
+}
