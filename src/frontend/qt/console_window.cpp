@@ -24,8 +24,10 @@ namespace {
 constexpr int columns = 80;
 constexpr int rows = 25;
 
-/// While a command writes, its output is shown, and Ctrl+C looked for, this often.
+/// While a command writes, its output is shown, and Ctrl+C looked for, this often, or after this
+/// much output, whichever comes first.
 constexpr int output_interval_ms = 50;
+constexpr qsizetype output_batch_size = 0x4000;
 
 bool is_ctrl_c(const QKeyEvent& key) {
     return key.key() == Qt::Key_C && key.modifiers() == Qt::ControlModifier;
@@ -58,7 +60,7 @@ public:
 
     void write(std::string_view text) {
         pending_ += QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        if (since_shown_.elapsed() >= output_interval_ms) {
+        if (since_shown_.elapsed() >= output_interval_ms || pending_.size() >= output_batch_size) {
             show_pending();
             QApplication::processEvents();
         }
