@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -85,6 +86,20 @@ int run_message_box(QMessageBox::Icon icon, const std::string& caption, const st
     return desktop_run_dialog(box);
 }
 
+// A window manager draws the title in a font of its own, often a larger and bold one, beside an
+// icon and three buttons that are each about as wide as the bar is high. A dialog only as wide as
+// its controls need may have too little room for its title, which is then cut short.
+void make_room_for_title(QWidget& window) {
+    constexpr int title_bar_squares = 6;
+    constexpr int larger_title_percent = 125;
+    QFont bold = window.font();
+    bold.setBold(true);
+    const QFontMetrics font(bold);
+    const int width = font.horizontalAdvance(window.windowTitle()) * larger_title_percent / 100 +
+                      title_bar_squares * font.height();
+    window.setMinimumWidth(std::max(window.minimumWidth(), width));
+}
+
 void print_message(const std::string& caption, const std::string& text) {
     std::fprintf(stderr, "%s %s\n", caption.c_str(), text.c_str());
 }
@@ -106,6 +121,7 @@ QWidget* desktop_dialog_parent() {
 }
 
 int desktop_run_dialog(QDialog& dialog) {
+    make_room_for_title(dialog);
     pause_emulation();
     const int result = dialog.exec();
     desktop_return_keyboard();

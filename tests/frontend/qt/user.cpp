@@ -56,6 +56,15 @@ QAction& menu_action(const QString& path) {
     return *found;
 }
 
+// A window manager's title bar holds the title, often in a bold font, beside an icon and buttons.
+void expect_room_for_title(const QDialog& dialog) {
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const QFontMetrics font(bold);
+    EXPECT_GE(dialog.width(), font.horizontalAdvance(dialog.windowTitle()) + 4 * font.height())
+        << dialog.windowTitle().toStdString();
+}
+
 } // namespace
 
 void User::start(const std::vector<std::string>& options) {
@@ -119,6 +128,7 @@ bool User::eventFilter(QObject* object, QEvent* event) {
 }
 
 void User::serve(QDialog& dialog) {
+    expect_room_for_title(dialog);
     if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
         boxes.push_back({box->windowTitle().toStdString(), box->text().toStdString()});
         const bool is_question = box->icon() == QMessageBox::Question;
