@@ -51,7 +51,8 @@ public:
         output_.installEventFilter(this);
 
         const QFontMetrics font(fixed);
-        const int frame = 2 * output_.frameWidth() + 2 * static_cast<int>(output_.document()->documentMargin());
+        const int frame =
+            2 * output_.frameWidth() + 2 * static_cast<int>(output_.document()->documentMargin());
         output_.setMinimumSize(font.horizontalAdvance(QString(columns, '0')) + frame +
                                    output_.verticalScrollBar()->sizeHint().width(),
                                font.lineSpacing() * rows + frame);
@@ -97,7 +98,8 @@ protected:
     // Ctrl+C stops a long listing, or drops the line being typed, as in a terminal. It is taken
     // before either widget would copy with it.
     bool eventFilter(QObject* object, QEvent* event) override {
-        const bool is_key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        const bool is_key =
+            event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
         if (!is_key || !is_ctrl_c(*static_cast<QKeyEvent*>(event)))
             return QWidget::eventFilter(object, event);
         event->accept();

@@ -42,7 +42,8 @@ void keep_attach_label(QFileDialog& dialog) {
     QPushButton* accept = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
     const auto relabel = [accept] { accept->setText("&Attach"); };
     const auto later = Qt::QueuedConnection;
-    QObject::connect(dialog.findChild<QLineEdit*>(), &QLineEdit::textChanged, accept, relabel, later);
+    QObject::connect(dialog.findChild<QLineEdit*>(), &QLineEdit::textChanged, accept, relabel,
+                     later);
     QObject::connect(&dialog, &QFileDialog::currentChanged, accept, relabel, later);
     QObject::connect(&dialog, &QFileDialog::directoryEntered, accept, relabel, later);
     QObject::connect(file_list_selection(dialog), &QItemSelectionModel::selectionChanged, accept,

@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QProxyStyle>
+#include <QStatusBar>
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 
 #include <filesystem>
-#include <QLineEdit>
-#include <QListWidget>
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "frontend/qt/user.h"
 
-
 #include "host/window.h"
 #include "support/scratch.h"
 #include "support/test_machine.h"
