@@ -37,17 +37,16 @@ void show_listing(QListWidget& list, ui_preview_func_t preview, const QString& p
 }
 
 // The toolkit names the button "Open" while a folder is typed or selected, and Return then enters
-// the folder. It is put back once the toolkit has done, whichever signal made the change.
+// the folder. These connections come after the toolkit's own, so the name is put back at once.
 void keep_attach_label(QFileDialog& dialog) {
     QPushButton* accept = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
     const auto relabel = [accept] { accept->setText("&Attach"); };
-    const auto later = Qt::QueuedConnection;
-    QObject::connect(dialog.findChild<QLineEdit*>(), &QLineEdit::textChanged, accept, relabel,
-                     later);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, accept, relabel, later);
-    QObject::connect(&dialog, &QFileDialog::directoryEntered, accept, relabel, later);
+    QObject::connect(dialog.findChild<QLineEdit*>(), &QLineEdit::textChanged, accept, relabel);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, accept, relabel);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, accept, relabel);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, accept, relabel);
     QObject::connect(file_list_selection(dialog), &QItemSelectionModel::selectionChanged, accept,
-                     relabel, later);
+                     relabel);
 }
 
 void add_preview(QFileDialog& dialog, ui_preview_func_t preview) {

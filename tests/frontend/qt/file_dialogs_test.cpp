@@ -81,9 +81,7 @@ TEST_F(FileDialogs, FiltersIgnoreCaseAndThePreviewListsDisksAndTapes) {
     choose("File>Autostart disk/tape image...");
 }
 
-// The toolkit relabels the button while it handles a change, and this one waits for it to finish.
 bool reads_attach(QDialog& dialog) {
-    QTest::qWait(0);
     return dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->text() ==
            "&Attach";
 }
@@ -103,8 +101,9 @@ TEST_F(FileDialogs, TheButtonReadsAttachAlsoAfterAFolderIsEntered) {
         QTest::keyClick(&name, Qt::Key_Return);
         EXPECT_TRUE(comes_to_show(dialog, {"disk.d64"}));
         EXPECT_TRUE(reads_attach(dialog));
-        QTest::keyClick(&name, Qt::Key_Backspace);
         name.setText("..");
+        EXPECT_TRUE(reads_attach(dialog));
+        QTest::keyClick(dialog.findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);
         EXPECT_TRUE(reads_attach(dialog));
         click(dialog, "Cancel");
     });
