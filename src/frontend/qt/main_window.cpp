@@ -41,6 +41,7 @@ main_window_t::main_window_t() {
     view_.setFocus();
 
     menuBar()->setStyle(new menu_bar_style_t(menuBar()));
+    QApplication::instance()->installEventFilter(this);
 }
 
 void main_window_t::fit_around_picture(QSize size) {
@@ -64,6 +65,19 @@ void main_window_t::return_keyboard() {
     if (!isActiveWindow())
         activateWindow();
     view_.setFocus(Qt::OtherFocusReason);
+}
+
+// The desktop sends keys to the window that has the keyboard when they are typed. Those typed
+// straight after the Esc that closes a dialog may reach it only once it has gone.
+bool main_window_t::eventFilter(QObject* object, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+        return false;
+    const auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || widget->window()->isVisible() || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return false;
+    return QApplication::sendEvent(&view_, event);
 }
 
 // The window stays until the program ends, which it does between two frames.
