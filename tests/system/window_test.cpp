@@ -6,6 +6,10 @@
 #include <csignal>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using testing::HasSubstr;
@@ -162,6 +166,28 @@ TEST(Window, StartedWithoutInputTheMonitorTalksThroughAWindowOfItsOwn) {
     desktop.press({"q", "u", "i", "t", "Return"}, monitor);
     EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
     EXPECT_THAT(yarl.output(), testing::Not(HasSubstr("Monitor")));
+}
+
+TEST(Window, TheMonitorReadsAPipeAndOpensNoWindow) {
+    const std::string pipe = scratch_path("monitor pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const desktop_t desktop;
+    child_t yarl = desktop.start_program({}, pipe);
+    const int input = open(pipe.c_str(), O_WRONLY);
+    ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
+
+    // The pipe stays open, so the monitor waits for more until it reads x.
+    desktop.press({"alt+m"});
+    const std::string lines = "f 0400 0427 01\nx\n";
+    ASSERT_EQ(write(input, lines.data(), lines.size()), lines.size());
+    ASSERT_TRUE(desktop.wait_for_screen(std::string(40, 'A') + "\n")) << desktop.screen();
+    EXPECT_FALSE(desktop.find_window("^YARL Monitor$"));
+    EXPECT_THAT(yarl.output(), HasSubstr("** Monitor"));
+    close(input);
+
+    desktop.press({"alt+x"});
+    desktop.press({"alt+y"}, "^YARL$");
+    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
 }
 
 TEST(Window, OnlyConsoleModeRunsWithoutADisplay) {
