@@ -141,8 +141,11 @@ TEST(Window, StartedWithoutInputTheMonitorTalksThroughAWindowOfItsOwn) {
     ASSERT_TRUE(desktop.wait_for_screen("READY.")) << desktop.screen() << yarl.errors();
     const std::string monitor = "^YARL Monitor$";
 
-    // The machine stands still while the window is open, and goes on once it has gone.
+    // While the window is open the machine's window takes no keys. Once it has gone they reach
+    // the machine again.
     desktop.press({"alt+m"});
+    desktop.wait_for_window(monitor);
+    desktop.press({"z"});
     desktop.press({"x", "Return"}, monitor);
     ASSERT_TRUE(eventually([&] { return !desktop.find_window(monitor); }));
     desktop.press({"a"});
