@@ -55,7 +55,8 @@ class KernalDisk : public disk_unit_test_t {
 protected:
     void SetUp() override {
         path = make_disk("a.d64", {{"PROGRAM", bytes_of("\x00\x50"s + code)}});
-        // Only with a drive ROM, though it never runs, has unit 8 a surface on which to write a G64.
+        // Only with a drive ROM, though it never runs, has unit 8 a surface on which to write a
+        // G64.
         test_machine_boot(
             {"+virtualdev", "-dos1541", write_file("idle.rom", bytes_t(0x4000)), "-8", path});
     }

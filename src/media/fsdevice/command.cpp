@@ -119,7 +119,8 @@ dos_code_t rename(fs_drive_t& drive, std::string_view argument) {
         return dos_syntax_error;
     // A drive never lets two files have one name, so another file of the new name stays as it is.
     const auto entry = fsdevice_find_p00(drive.dir, old_name);
-    if (const auto other = drive.convert_p00 ? fsdevice_find_p00(drive.dir, new_name) : std::nullopt;
+    if (const auto other =
+            drive.convert_p00 ? fsdevice_find_p00(drive.dir, new_name) : std::nullopt;
         other && (!entry || other->path != entry->path))
         return dos_file_exists;
     if (entry && entry->container) {

@@ -114,8 +114,7 @@ void blank_track(gcr_track_t& data, uint32_t& size) {
     size = gcr_zone_track_size[0];
 }
 
-bool read_record(FILE* file, const tables_t& tables, int track, gcr_track_t& data,
-                 uint32_t& size) {
+bool read_record(FILE* file, const tables_t& tables, int track, gcr_track_t& data, uint32_t& size) {
     const auto length = record_length(file, tables, track);
     if (!length)
         return false;
