@@ -46,8 +46,8 @@ struct tables_t {
     int tracks;
     std::vector<uint8_t> bytes;
 
-    /// No track of the file is longer; a writer may give any size up to the largest a 1541 can
-    /// hold, often that of the longest track it wrote.
+    /// No track of the file is longer. Writers give any size up to the largest that a G64 allows,
+    /// some that of the longest track they wrote.
     uint32_t max_size() const { return get_le16(bytes, max_size_offset); }
     uint32_t offset(int track) const { return get_le32(bytes, offset_entry(track)); }
     uint32_t speed(int track) const { return get_le32(bytes, speed_entry(track, tracks)); }
