@@ -111,6 +111,14 @@ const char* save_sector(drive_t& unit, int track, int sector) {
     return disk_image_write_sector(*unit.image, data, track, sector) ? nullptr : "update";
 }
 
+/// Without a disk the head sees no flux change at all, so the DOS finds no sync and gives up.
+void remove_disk(drive_t& unit) {
+    drive_unbind_image(unit);
+    for (gcr_track_t& track : unit.gcr->data)
+        track.fill(0);
+    unit.disk.gcr_image_loaded = false;
+}
+
 } // namespace
 
 void drive_create_surface(drive_t& unit) {
@@ -180,9 +188,11 @@ bool drive_attach_image(disk_image_t& image, int unit) {
     target.head.gcr_dirty_track = false;
     disk.gcr_image_loaded = image.type == DISK_IMAGE_TYPE_G64 ? disk_image_read_gcr_image(image)
                                                               : drive_gcr_encode_image(target);
-    drive_set_half_track(target, target.head.current_half_track);
+    // A surface that is only partly there could hold a track of endless sync, on which the DOS
+    // would wait for ever.
     if (!disk.gcr_image_loaded)
-        drive_unbind_image(target);
+        remove_disk(target);
+    drive_set_half_track(target, target.head.current_half_track);
     return disk.gcr_image_loaded;
 }
 
@@ -192,10 +202,7 @@ void drive_detach_image(disk_image_t& image, int unit) {
         return;
     drive_log_image(drive_common.log, unit, image, "detached");
     drive_leave_track(*holder);
-    drive_unbind_image(*holder);
-    for (gcr_track_t& track : holder->gcr->data)
-        track.fill(0);
+    remove_disk(*holder);
     holder->disk.detach_clk = {holder->clk};
-    holder->disk.gcr_image_loaded = false;
     holder->disk.read_only = false;
 }

@@ -8,8 +8,11 @@
 #include "sectors.h"
 #include "services/resources.h"
 #include "support/test_window.h"
+#include "transfers.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -237,6 +240,64 @@ TEST(Drive1571, WritesTheSecondSideAndKeepsItsBitRateAt2Mhz) {
     test_drive_call("put VIA1+PRA,$20\n rts");
     EXPECT_EQ(drive[0].head.current_half_track, 6);
     EXPECT_TRUE(read_file(disk) == expected);
+}
+
+TEST(G64Files, OneWithTheRecordsOfItsLongestTrackIsReadAndWritten) {
+    const std::string disk = make_tight_g64("tight.g64", make_disk("disk.d64", {file_to_load()}));
+    test_machine_start(test_drive_options({"-8", disk}), test_roms_t::free);
+    test_machine_run_until_screen("READY.");
+    start_kernal_load();
+    EXPECT_TRUE(kernal_load_succeeds());
+
+    write_sector(35, 16, patterned_bytes(256, 35));
+    write_sector(20, 5, patterned_bytes(256, 20));
+    file_system_detach_disk(8);
+    for (const int track : {35, 20}) {
+        const sector_t stored = read_disk_sector(disk, track, track == 35 ? 16 : 5);
+        EXPECT_EQ(bytes_t(stored.begin(), stored.end()), patterned_bytes(256, track));
+    }
+    EXPECT_EQ(read_disk_file(disk, "GAME"), file_to_load().contents);
+}
+
+/// Returns 1 if the head has seen a sync on the directory track within three revolutions.
+uint8_t sync_seen() {
+    return test_drive_call(R"(
+        lda #18
+        jsr SEEK
+        ldx #0
+        ldy #0
+wait:   bit MECHANISM
+        bpl seen
+        dex
+        bne wait
+        dey
+        bne wait
+        txa
+        note
+        rts
+seen:   lda #1
+        ldx #0
+        note
+        rts)")
+        .at(0);
+}
+
+TEST(G64Files, OneThatCannotBeLoadedLeavesNoDiskInTheDrive) {
+    const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_G64);
+    ASSERT_EQ(sync_seen(), 1);
+    // The file loses its inner tracks while the drive is switched off, and is taken up again.
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
+    std::filesystem::resize_file(disk, 684 + 20 * 7930);
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 1));
+    EXPECT_FALSE(drive[0].image);
+    EXPECT_EQ(sync_seen(), 0);
+
+    // One whose track 5 has a length of 0 is not taken at all.
+    bytes_t file = read_file(make_disk("zero.g64", {}, DISK_IMAGE_TYPE_G64));
+    file[684 + 4 * 7930] = file[684 + 4 * 7930 + 1] = 0;
+    EXPECT_FALSE(file_system_attach_disk(8, write_file("zero.g64", file)));
+    EXPECT_FALSE(drive[0].image);
+    EXPECT_EQ(sync_seen(), 0);
 }
 
 TEST(VirtualDrive, LearnsWhatTheTrueDriveHasWritten) {

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -212,17 +214,51 @@ TEST_F(G64, WritesThatCannotReachTheFileFail) {
     EXPECT_TRUE(read_file("disk.g64") == file);
 }
 
-TEST_F(G64, DamagedTracksStopTheLoad) {
-    for (const uint16_t length : {uint16_t{4999}, uint16_t{7929}}) {
-        put_le16(file, record(3), length);
-        EXPECT_FALSE(load());
-    }
+TEST_F(G64, TheHeaderGivesTheLongestTrack) {
     put_le16(file, record(3), 5000);
-    EXPECT_TRUE(load());
-    for (const size_t size : {record(42) + 100, size_t{100}}) {
-        file.resize(size);
-        EXPECT_FALSE(load());
+    put_le16(file, 10, 7692);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(surface->track_size[2], 5000);
+    EXPECT_EQ(surface->track_size[0], 7692);
+
+    // A track that grows beyond it raises it, so that the file still loads.
+    surface->track_size[30] = 7800;
+    ASSERT_TRUE(disk_image_write_gcr_track(*image, 31));
+    EXPECT_EQ(get_le16(read_file("disk.g64"), 10), 7800);
+    ASSERT_TRUE(disk_image_read_gcr_image(*image));
+    EXPECT_EQ(surface->track_size[30], 7800);
+}
+
+TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
+    const auto damaged = [this](const std::function<void(bytes_t&)>& change) {
+        bytes_t copy = file;
+        change(copy);
+        return copy;
+    };
+    const bytes_t cases[] = {
+        damaged([](bytes_t& f) { put_le16(f, record(3), 0); }),
+        damaged([](bytes_t& f) { put_le16(f, record(3), 4999); }),
+        damaged([](bytes_t& f) { put_le16(f, record(3), 7929); }),
+        // Track 1 is 7692 bytes long.
+        damaged([](bytes_t& f) { put_le16(f, 10, 7691); }),
+        damaged([](bytes_t& f) { put_le16(f, 10, 7929); }),
+        damaged([](bytes_t& f) { put_le16(f, 10, 0); }),
+        damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 12); }),
+        damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 682); }),
+        damaged([](bytes_t& f) { put_le32(f, speed_entry(5), record(43) - 1000); }),
+        damaged([](bytes_t& f) { f.resize(record(42) + 100); }),
+        damaged([](bytes_t& f) { f.resize(100); }),
+    };
+    for (const bytes_t& bad : cases) {
+        EXPECT_FALSE(disk_image_open(write_file("bad.g64", bad)));
+        EXPECT_TRUE(read_file("bad.g64") == bad);
     }
+
+    ASSERT_TRUE(load());
+    const auto before = std::make_unique<gcr_t>(*surface);
+    std::filesystem::resize_file(image->name, record(20) + 100);
+    EXPECT_FALSE(disk_image_read_gcr_image(*image));
+    EXPECT_TRUE(surface->data == before->data);
 }
 
 } // namespace

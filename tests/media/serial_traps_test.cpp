@@ -3,6 +3,8 @@
 #include "disk_unit.h"
 #include "services/resources.h"
 
+#include <filesystem>
+
 namespace {
 
 using namespace std::string_literals;
@@ -53,7 +55,10 @@ class KernalDisk : public disk_unit_test_t {
 protected:
     void SetUp() override {
         path = make_disk("a.d64", {{"PROGRAM", bytes_of("\x00\x50"s + code)}});
-        test_machine_boot({"+virtualdev", "-8", path});
+        // Only with a drive ROM, though it never runs, has unit 8 a surface on which to write a
+        // G64.
+        test_machine_boot(
+            {"+virtualdev", "-dos1541", write_file("idle.rom", bytes_t(0x4000)), "-8", path});
     }
 
     /// Returns what the program has received.
@@ -126,6 +131,110 @@ end:)";
 
     EXPECT_EQ(call(save), "00,OK,00,00\r");
     EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
+}
+
+/// Saves that many bytes from $5000 on as "COPY", and reads the status after it.
+std::string save_copy(int size = 700) {
+    return util_format("size = %d", size) + R"(
+
+        lda #$50
+        sta $fe
+        lda #0
+        sta $fd
+        open_file 1, new, end
+        lda #$fd
+        ldx #<($5000+size)
+        ldy #>($5000+size)
+        jsr SAVE
+        open_file 15, end, end
+        jsr OPEN
+        ldx #16
+        jmp receive
+new:    .byte "COPY"
+end:)";
+}
+
+TEST_F(KernalDisk, AG64WithTheRecordsOfItsLongestTrackLoadsAndSaves) {
+    path = make_tight_g64("tight.g64", path);
+    ASSERT_TRUE(file_system_attach_disk(8, path));
+    call(R"(
+        open_file 1, name, end
+        lda #0
+        jmp LOAD
+name:   .byte "PROGRAM"
+end:)");
+    EXPECT_EQ(ram(0x5000, 700), code);
+    EXPECT_EQ(call(save_copy()), "00,OK,00,00\r");
+    file_system_detach_disk(8);
+    EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
+    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
+    EXPECT_EQ(get_le16(read_file(path), 10), 7692);
+}
+
+TEST_F(KernalDisk, AReadOnlyImageStaysAsItIsForEveryUser) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read);
+    ASSERT_TRUE(file_system_attach_disk(8, path));
+    test_machine_poke(0x5000, bytes_of(code));
+    const bytes_t before = read_file(path);
+    EXPECT_EQ(call(save_copy()), "26,WRITE PROTECT ON,00,00\r");
+    EXPECT_TRUE(read_file(path) == before);
+}
+
+TEST_F(KernalDisk, ALoadThatMeetsABrokenChainEndsWithATimeOut) {
+    // The second block of three leads to a sector that track 17 does not have.
+    patch_disk_sector(path, 17, 1, 0, {17, 21});
+    ASSERT_TRUE(file_system_attach_disk(8, path));
+    EXPECT_EQ(call(R"(
+        open_file 1, name, end
+        lda #0
+        jsr LOAD
+        stx $c800
+        sty $c801
+        sta $c802
+        jsr READST
+        sta $c803
+        open_file 15, end, end
+        jsr OPEN
+        ldx #16
+        jmp receive
+name:   .byte "PROGRAM"
+end:)"),
+              "66,ILLEGAL TRACK OR SECTOR,17,21\r");
+    // The load address, then 252 and 254 bytes.
+    EXPECT_EQ(ram(0x5000, 506), code.substr(0, 506));
+    EXPECT_EQ(get_le16(mem_ram, 0xc800), 0x5000 + 506);
+    EXPECT_EQ(mem_ram[0xc802], 29);
+    EXPECT_EQ(mem_ram[0xc803], 0x42);
+}
+
+TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
+    const std::string folder = scratch_path("folder");
+    std::filesystem::create_directory(folder);
+    file_system_detach_disk(8);
+    resources_set_value("FSDevice8Dir", folder);
+    test_machine_poke(0x5000, bytes_of(code));
+    {
+        // Room for the program that saves, but not for what it saves.
+        const full_disk_t full(8000);
+        EXPECT_EQ(call(save_copy(10000)), "72,DISK FULL,00,00\r");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    EXPECT_EQ(call(save_copy()), "00,OK,00,00\r");
+    write_text("folder/other", "OTHER");
+    const bytes_t copy = read_file("folder/COPY.P00");
+    EXPECT_EQ(copy.size(), 26 + 702);
+    EXPECT_EQ(call(R"(
+        open_file 15, rename, end
+        jsr OPEN
+        ldx #16
+        jmp receive
+rename: .byte "R:COPY=OTHER"
+end:)"),
+              "63,FILE EXISTS,00,00\r");
+    EXPECT_TRUE(read_file("folder/COPY.P00") == copy);
+    EXPECT_EQ(read_text("folder/other"), "OTHER");
 }
 
 TEST_F(KernalDisk, LoadsTheDirectory) {

@@ -244,7 +244,8 @@ TEST_F(Vdrive, BrokenFileChainsEndTheFile) {
         patch(17, 1, 0, link);
         patch(18, 1, 32 + 2, {0x02});
         const bytes_t before = read_file(path);
-        EXPECT_EQ(drive.load("BAD"), data.substr(0, 2 * block_size));
+        // The last byte comes with the time-out, which does not make it data.
+        EXPECT_EQ(drive.load("BAD"), data.substr(0, 2 * block_size - 1));
         EXPECT_EQ(drive.status(), reading);
         EXPECT_EQ(drive.command("V"), validating);
         EXPECT_TRUE(read_file(path) == before);

@@ -25,6 +25,11 @@ std::string make_blank_disk(const std::string& file_name,
 std::string make_disk(const std::string& file_name, const std::vector<disk_file_t>& files = {},
                       disk_image_type_t type = DISK_IMAGE_TYPE_D64);
 
+/// Turns a 35-track D64 into a G64 as some other tools write one: only the D64's tracks, each
+/// record only as long as the longest track, and that length, not the largest that a G64 allows, as
+/// the header's maximum. Returns the new image's path.
+std::string make_tight_g64(const std::string& file_name, const std::string& d64);
+
 /// Reads a file from an image, as it is on the host's disk at this moment.
 std::optional<std::vector<uint8_t>> read_disk_file(const std::string& path,
                                                    const std::string& name);

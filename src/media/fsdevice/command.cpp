@@ -100,8 +100,8 @@ dos_code_t rename_host_file(const host_dir_t& dir, const std::string& old_name,
     auto to = host_dir_locate(dir, new_name);
     if (!from || !to || from->empty() || to->empty())
         return dos_permission_denied;
-    if (to != from && is_locked(host_dir_path(dir, *to)))
-        return dos_permission_denied;
+    if (to != from && host_path_is_taken(host_dir_path(dir, *to)))
+        return dos_file_exists;
     // A name that differs only in case has found the old file again.
     const fs::path spelling = fs::path(new_name).filename();
     if (to == from && util_equal_nocase(spelling.string(), to->filename().string()))
@@ -117,9 +117,19 @@ dos_code_t rename(fs_drive_t& drive, std::string_view argument) {
     const std::string_view old_name = text_after(argument, '=').value_or("");
     if (new_name.empty() || old_name.empty())
         return dos_syntax_error;
-    if (const auto entry = fsdevice_find_p00(drive.dir, old_name); entry && entry->container)
+    // A drive never lets two files have one name, so another file of the new name stays as it is.
+    const auto entry = fsdevice_find_p00(drive.dir, old_name);
+    if (const auto other =
+            drive.convert_p00 ? fsdevice_find_p00(drive.dir, new_name) : std::nullopt;
+        other && (!entry || other->path != entry->path))
+        return dos_file_exists;
+    if (entry && entry->container) {
+        const auto plain = host_dir_resolve(drive.dir, host_name_of(new_name));
+        if (!drive.hide_cbm_files && plain && host_path_is_taken(*plain))
+            return dos_file_exists;
         return rename_container(drive.dir, entry->path,
                                 {std::string(new_name), entry->container->type});
+    }
     if (drive.hide_cbm_files)
         return dos_file_not_found;
     return rename_host_file(drive.dir, host_name_of(old_name), host_name_of(new_name));

@@ -103,8 +103,10 @@ int fsdevice_close(int unit, int channel) {
         return fsdevice_error(unit, dos_ok);
     fs_channel_t closed = std::exchange(drive.channels[channel], {});
     auto* writer = std::get_if<host_writer_t>(&closed);
-    if (writer && !util_file_close(std::move(writer->file)))
+    if (writer && !util_file_close(std::move(writer->file))) {
+        util_remove_file(writer->path);
         return fsdevice_error(unit, dos_disk_full);
+    }
     return std::holds_alternative<std::monostate>(closed) ? serial_refused : serial_ok;
 }
 

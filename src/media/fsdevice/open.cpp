@@ -37,7 +37,7 @@ fs_opened_t fsdevice_create_p00(const fs_drive_t& drive, const container_t& cont
         util_remove_file(paths.front());
         return dos_disk_full;
     }
-    return host_writer_t{std::move(file)};
+    return host_writer_t{std::move(file), paths.front()};
 }
 
 } // namespace
@@ -76,5 +76,5 @@ fs_opened_t fsdevice_open_for_writing(const fs_drive_t& drive, const std::string
     file_ptr file = util_file_open(*path, create_mode);
     if (!file)
         return open_failure();
-    return host_writer_t{std::move(file)};
+    return host_writer_t{std::move(file), *path};
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,14 @@ bool cover_track(disk_image_t& image, int track) {
            util_file_write_at(image.file.get(), q7n_tracks_offset, std::array{u8(image.tracks)});
 }
 
+/// Taking the owner's write permission away is how a user protects an image, and that must hold
+/// for a user whom the host lets write anyway.
+bool owner_may_write(const std::string& name) {
+    std::error_code ignored;
+    return (std::filesystem::status(name, ignored).permissions() &
+            std::filesystem::perms::owner_write) != std::filesystem::perms::none;
+}
+
 bool is_open(const disk_image_t& image) {
     if (!image.file)
         log_error(disk_image_log, "Attempt to write without disk image.");
@@ -126,7 +135,7 @@ void disk_image_init() {
 std::unique_ptr<disk_image_t> disk_image_open(const std::string& name, bool for_writing) {
     auto image = std::make_unique<disk_image_t>();
     image->name = name;
-    if (for_writing)
+    if (for_writing && owner_may_write(name))
         image->file = zfopen(name, "r+");
     image->read_only = !image->file;
     if (image->read_only)

@@ -46,15 +46,22 @@ struct tables_t {
     int tracks;
     std::vector<uint8_t> bytes;
 
+    /// No track of the file is longer. Writers give any size up to the largest that a G64 allows,
+    /// some that of the longest track they wrote.
+    uint32_t max_size() const { return get_le16(bytes, max_size_offset); }
     uint32_t offset(int track) const { return get_le32(bytes, offset_entry(track)); }
     uint32_t speed(int track) const { return get_le32(bytes, speed_entry(track, tracks)); }
 };
 
-std::optional<tables_t> read_tables(const disk_image_t& image) {
-    tables_t tables{image.tracks, std::vector<uint8_t>(tables_end(image.tracks))};
-    if (!util_file_read_at(image.file.get(), 0, tables.bytes))
+std::optional<tables_t> read_tables(FILE* file, int tracks) {
+    tables_t tables{tracks, std::vector<uint8_t>(tables_end(tracks))};
+    if (!util_file_read_at(file, 0, tables.bytes))
         return std::nullopt;
     return tables;
+}
+
+std::optional<tables_t> read_tables(const disk_image_t& image) {
+    return read_tables(image.file.get(), image.tracks);
 }
 
 bool read_failed() {
@@ -62,37 +69,75 @@ bool read_failed() {
     return false;
 }
 
-/// A track that the file does not have, which is offset 0, is one endless sync.
-bool read_record(FILE* file, uint32_t offset, gcr_track_t& data, uint32_t& size) {
+size_t speed_map_size(uint32_t track_size) {
+    return (track_size + 3) / 4;
+}
+
+/// Returns the length of a track as its record gives it, 0 for a track that the file does not
+/// have, or nothing if the record does not lie wholly behind the tables and within the file, or is
+/// longer than the header allows.
+std::optional<uint32_t> record_length(FILE* file, const tables_t& tables, int track) {
+    const size_t offset = tables.offset(track);
+    if (offset == 0)
+        return 0;
+    std::array<uint8_t, length_size> length_field;
+    if (offset < tables.bytes.size() || !util_file_read_at(file, offset, length_field)) {
+        read_failed();
+        return std::nullopt;
+    }
+    const uint32_t length = get_le16(length_field, 0);
+    if (length < min_track_size || length > tables.max_size()) {
+        log_error(disk_image_log, "Track field length %i is not supported.", length);
+        return std::nullopt;
+    }
+    const uint32_t speed = tables.speed(track);
+    const size_t end = util_file_length(file);
+    if (offset + length_size + length > end ||
+        (speed > fastest_zone && speed + speed_map_size(length) > end)) {
+        read_failed();
+        return std::nullopt;
+    }
+    return length;
+}
+
+/// Every record is judged before a track is touched, so that a damaged file changes nothing.
+bool records_are_whole(FILE* file, const tables_t& tables) {
+    for (int track = 1; track <= tables.tracks; ++track)
+        if (!record_length(file, tables, track))
+            return false;
+    return true;
+}
+
+/// A track that the file does not have is one endless sync.
+void blank_track(gcr_track_t& data, uint32_t& size) {
     data.fill(0xff);
     size = gcr_zone_track_size[0];
-    if (offset == 0)
-        return true;
+}
 
-    std::array<uint8_t, length_size> length_field;
-    if (!util_file_read_at(file, offset, length_field))
-        return read_failed();
-    const uint16_t length = get_le16(length_field, 0);
-    if (length < min_track_size || length > gcr_max_track_size) {
-        log_error(disk_image_log, "Track field length %i is not supported.", length);
+bool read_record(FILE* file, const tables_t& tables, int track, gcr_track_t& data, uint32_t& size) {
+    const auto length = record_length(file, tables, track);
+    if (!length)
         return false;
-    }
-    size = length;
-    return util_file_read(file, std::span(data).first(size)) || read_failed();
+    blank_track(data, size);
+    if (*length == 0)
+        return true;
+    size = *length;
+    return util_file_read_at(file, tables.offset(track) + length_size,
+                             std::span(data).first(size)) ||
+           read_failed();
 }
 
 bool disk_image_read_gcr_track(const disk_image_t& image, int track, gcr_track_t& data,
                                uint32_t& size) {
     const auto tables = read_tables(image);
-    return tables ? read_record(image.file.get(), tables->offset(track), data, size)
-                  : read_failed();
+    return tables ? read_record(image.file.get(), *tables, track, data, size) : read_failed();
 }
 
 bool read_speed_zones(FILE* file, uint32_t speed, uint32_t track_size, gcr_track_t& zones) {
     zones.fill(speed <= fastest_zone ? u8(speed) : 0);
     if (speed <= fastest_zone)
         return true;
-    std::vector<uint8_t> map((track_size + 3) / 4);
+    std::vector<uint8_t> map(speed_map_size(track_size));
     if (!util_file_read_at(file, speed, map))
         return read_failed();
     for (size_t i = 0; i < map.size() * 4; ++i)
@@ -159,13 +204,16 @@ std::optional<int> g64_probe(FILE* file) {
         return std::nullopt;
 
     const int half_tracks = header[half_tracks_offset];
+    const uint32_t max_size = get_le16(header, max_size_offset);
     if (header[version_offset] != 0)
         log_error(disk_image_log, "Import GCR: Wrong GCR image version.");
     else if (half_tracks < 2 * min_tracks || half_tracks > 2 * max_1541_tracks)
         log_error(disk_image_log, "Import GCR: Invalid number of tracks.");
-    else if (get_le16(header, max_size_offset) != gcr_max_track_size)
+    else if (max_size == 0 || max_size > gcr_max_track_size)
         log_error(disk_image_log, "Import GCR: Invalid track field number.");
-    else
+    else if (const auto tables = read_tables(file, half_tracks / 2); !tables)
+        log_error(disk_image_log, "Could not read GCR disk image.");
+    else if (records_are_whole(file, *tables))
         return half_tracks / 2;
     return std::nullopt;
 }
@@ -230,12 +278,18 @@ bool disk_image_read_gcr_image(disk_image_t& image) {
     if (!tables)
         return read_failed();
     FILE* file = image.file.get();
+    if (!records_are_whole(file, *tables))
+        return false;
     gcr_t& gcr = *image.gcr;
     for (int track = 1; track <= max_1541_tracks; ++track) {
         const int entry = track - 1;
-        const uint32_t offset = track <= image.tracks ? tables->offset(track) : 0;
-        const uint32_t speed = offset != 0 ? tables->speed(track) : 0;
-        if (!read_record(file, offset, gcr.data[entry], gcr.track_size[entry]) ||
+        if (track > image.tracks) {
+            blank_track(gcr.data[entry], gcr.track_size[entry]);
+            gcr.speed_zone[entry].fill(0);
+            continue;
+        }
+        const uint32_t speed = tables->offset(track) != 0 ? tables->speed(track) : 0;
+        if (!read_record(file, *tables, track, gcr.data[entry], gcr.track_size[entry]) ||
             !read_speed_zones(file, speed, gcr.track_size[entry], gcr.speed_zone[entry]))
             return false;
     }
@@ -250,9 +304,15 @@ bool disk_image_write_gcr_track(disk_image_t& image, int track) {
         log_error(disk_image_log, "Could not read GCR disk image header.");
         return false;
     }
-    // A single track that is too short would keep the whole file from loading.
+    // A single track that is too short, or longer than the header allows, would keep the whole
+    // file from loading. The header may allow more, up to what any track can hold.
     const auto gcr = track_of(*image.gcr, track);
-    if (gcr.size() < min_track_size || !write_record(image.file.get(), *tables, track, gcr)) {
+    std::array<uint8_t, 2> max_size;
+    put_le16(max_size, 0, u16(gcr.size()));
+    if (gcr.size() < min_track_size ||
+        (gcr.size() > tables->max_size() &&
+         !util_file_write_at(image.file.get(), max_size_offset, max_size)) ||
+        !write_record(image.file.get(), *tables, track, gcr)) {
         log_error(disk_image_log, "Could not write GCR disk image.");
         return false;
     }

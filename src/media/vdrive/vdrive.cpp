@@ -184,8 +184,10 @@ int vdrive_read(vdrive_t& vdrive, uint8_t& byte, int channel) {
     vdrive_buffer_t& buffer = vdrive.channels[channel];
     if (auto* reader = std::get_if<vdrive_reader_t>(&buffer)) {
         const auto next = vdrive_file_read(vdrive, *reader);
+        // A real drive stops sending at a broken chain, which the computer sees as a time-out.
         if (!next)
-            return serial_end_of_file(byte);
+            return serial_end_of_file(byte) |
+                   (std::exchange(reader->broken, false) ? serial_read_timeout : serial_ok);
         byte = *next;
         return serial_ok;
     }

@@ -31,6 +31,8 @@ struct vdrive_reader_t {
     sector_t data{};
     int position = first_data_byte;
     std::set<block_t> visited;
+    /// The chain has just led to a block that cannot be read, and the bus has not yet been told.
+    bool broken = false;
 };
 
 /// A channel that writes a new file. The file enters the directory when it is closed.
