@@ -10,6 +10,7 @@
 #include "core/upcalls.h"
 
 #include <cstdint>
+#include <utility>
 
 /// A reset sets the processor's clock to this: the cycles that pass before the first fetch.
 constexpr clk_t reset_cycles = 6;
@@ -96,6 +97,16 @@ cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc) {
     return {opcode, word(low, bus.read(u16(pc + 2)))};
 }
 
+/// Runs the instruction of an opcode. The compiler turns the 256 comparisons into one jump table
+/// and keeps the instructions inside the loop, where the PC and the loop's own state stay in the
+/// host's registers. (Handlers in a table, each ending in its own jump to the next, were measured
+/// slower: every handler that calls out has to save and restore them.)
+template <cpu6502_bus Bus, size_t... opcode>
+void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
+                     std::index_sequence<opcode...>) {
+    ((code == opcode && (instruction.template execute<u8(opcode)>(), true)) || ...);
+}
+
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
 template <cpu6502_bus Bus, std::predicate Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
@@ -112,6 +123,7 @@ template <cpu6502_bus Bus, std::predicate Condition>
 
         const auto [opcode, operand] = cpu6502_fetch(bus, pc);
         bus.last_opcode_info() = opcode;
-        cpu6502_instruction_t<Bus>(bus, pc, operand).execute(opcode);
+        cpu6502_execute(cpu6502_instruction_t<Bus>(bus, pc, operand), opcode,
+                        std::make_index_sequence<256>{});
     }
 }
