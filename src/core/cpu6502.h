@@ -97,14 +97,22 @@ cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc) {
     return {opcode, word(low, bus.read(u16(pc + 2)))};
 }
 
-/// Runs the instruction of an opcode. The compiler turns the 256 comparisons into one jump table
-/// and keeps the instructions inside the loop, where the PC and the loop's own state stay in the
-/// host's registers. (Handlers in a table, each ending in its own jump to the next, were measured
-/// slower: every handler that calls out has to save and restore them.)
-template <cpu6502_bus Bus, size_t... opcode>
+/// An opcode that jams the processor, and so one that hardly ever runs.
+constexpr uint8_t cpu6502_rarest_opcode = 0x02;
+
+/// Runs the instruction of an opcode. The compiler turns the comparisons into one jump table and
+/// keeps the instructions inside the loop, where the PC and the loop's own state stay in the host's
+/// registers. The last alternative becomes the table's default: with a JAM there, rather than $FF,
+/// the table covers all 256 values and needs no test of the range. (Handlers in a table, each
+/// ending in its own jump to the next, were measured slower: every handler that calls out has to
+/// save and restore those registers.)
+template <cpu6502_bus Bus, size_t... index>
 void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
-                     std::index_sequence<opcode...>) {
-    ((code == opcode && (instruction.template execute<u8(opcode)>(), true)) || ...);
+                     std::index_sequence<index...>) {
+    constexpr auto opcode_at = [](size_t i) { return u8(i < cpu6502_rarest_opcode ? i : i + 1); };
+    ((code == opcode_at(index) && (instruction.template execute<opcode_at(index)>(), true)) ||
+     ...) ||
+        (instruction.template execute<cpu6502_rarest_opcode>(), true);
 }
 
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
@@ -124,6 +132,6 @@ template <cpu6502_bus Bus, std::predicate Condition>
         const auto [opcode, operand] = cpu6502_fetch(bus, pc);
         bus.last_opcode_info() = opcode;
         cpu6502_execute(cpu6502_instruction_t<Bus>(bus, pc, operand), opcode,
-                        std::make_index_sequence<256>{});
+                        std::make_index_sequence<255>{});
     }
 }

@@ -44,6 +44,13 @@ constexpr cpu6502_op_t cpu6502_operation_after(cpu6502_op_t op) {
     }
 }
 
+/// The operations that read, modify and write a memory operand.
+constexpr bool cpu6502_modifies(cpu6502_op_t op) {
+    using enum cpu6502_op_t;
+    return op == ASL || op == ROL || op == LSR || op == ROR || op == INC || op == DEC ||
+           cpu6502_operation_after(op) != NOP;
+}
+
 constexpr bool cpu6502_stores(cpu6502_op_t op) {
     using enum cpu6502_op_t;
     return op == STA || op == STX || op == STY || op == SAX || op == SHA || op == SHX ||
@@ -75,9 +82,9 @@ void cpu6502_instruction_t<Bus>::execute() {
             jmp();
     } else if constexpr (op == JSR) {
         jsr();
-    } else if constexpr (modification != nullptr) {
+    } else if constexpr (cpu6502_modifies(op)) {
         // Unlike the other zero-page reads, DEC and DCP in this mode take the page tables.
-        if constexpr (mode == zpx && modification == alu_dec)
+        if constexpr (mode == zpx && (op == DEC || op == DCP))
             operate<cpu6502_operation_after(op)>(dec_zpx());
         else
             operate<cpu6502_operation_after(op)>(modify<mode, modification>());
