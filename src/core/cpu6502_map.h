@@ -103,10 +103,14 @@ constexpr cpu6502_opcode_t cpu6502_decode(uint8_t opcode) {
 /// straight to RAM and have no cycle of their own.
 struct cpu6502_mode_timing_t {
     uint16_t length; ///< In bytes, the opcode's own included.
-    clk_t read;      ///< The cycle of a load's read, before the carry of an index has been added.
-    clk_t load;      ///< The cycles of a load, without a page crossing, which adds one.
-    clk_t store;     ///< The cycles of a store.
-    clk_t modify;    ///< The cycles of a read-modify-write.
+    /// The cycle in which a load reads through the page tables, before the carry of an index has
+    /// been added; a page crossing reads again one cycle later.
+    clk_t read;
+    /// The cycles of a load, without a page crossing, which adds one; in the modes without an
+    /// operand in memory, those of the instruction.
+    clk_t load;
+    clk_t store;  ///< The cycles of a store.
+    clk_t modify; ///< The cycles of a read-modify-write, whose store comes at their end.
     /// An indexed write cannot be taken back, so it always waits for the carry, and reads the
     /// uncorrected address meanwhile, in this cycle. A read-modify-write reads the operand in the
     /// next.
