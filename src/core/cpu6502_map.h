@@ -96,6 +96,35 @@ constexpr cpu6502_opcode_t cpu6502_decode(uint8_t opcode) {
     return cpu6502_opcode_map[opcode >> 4][opcode & 0x0F];
 }
 
+/// What SLO, RLA, SRE, RRA, DCP and ISB do with the modified value; NOP for the others.
+constexpr cpu6502_op_t cpu6502_operation_after(cpu6502_op_t op) {
+    using enum cpu6502_op_t;
+    switch (op) {
+    case SLO: return ORA;
+    case RLA: return AND;
+    case SRE: return EOR;
+    case RRA: return ADC;
+    case DCP: return CMP;
+    case ISB: return SBC;
+    default: return NOP;
+    }
+}
+
+/// The operations that read, modify and write their operand (A, for the shifts in their
+/// accumulator mode).
+constexpr bool cpu6502_modifies(cpu6502_op_t op) {
+    using enum cpu6502_op_t;
+    return op == ASL || op == ROL || op == LSR || op == ROR || op == INC || op == DEC ||
+           cpu6502_operation_after(op) != NOP;
+}
+
+/// The operations that write their operand without reading it.
+constexpr bool cpu6502_stores(cpu6502_op_t op) {
+    using enum cpu6502_op_t;
+    return op == STA || op == STX || op == STY || op == SAX || op == SHA || op == SHX ||
+           op == SHY || op == SHS;
+}
+
 /// How long the instructions of an addressing mode are, and in which of their cycles they reach
 /// their operand, for each kind of use: read, store, or read-modify-write. The clock at a read
 /// through the page tables is the cycle of that read; at a store it is the end of the

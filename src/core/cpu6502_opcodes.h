@@ -30,33 +30,6 @@ constexpr alu_op_t cpu6502_modification(cpu6502_op_t op) {
     }
 }
 
-/// What SLO, RLA, SRE, RRA, DCP and ISB do with the modified value; NOP for the others.
-constexpr cpu6502_op_t cpu6502_operation_after(cpu6502_op_t op) {
-    using enum cpu6502_op_t;
-    switch (op) {
-    case SLO: return ORA;
-    case RLA: return AND;
-    case SRE: return EOR;
-    case RRA: return ADC;
-    case DCP: return CMP;
-    case ISB: return SBC;
-    default: return NOP;
-    }
-}
-
-/// The operations that read, modify and write a memory operand.
-constexpr bool cpu6502_modifies(cpu6502_op_t op) {
-    using enum cpu6502_op_t;
-    return op == ASL || op == ROL || op == LSR || op == ROR || op == INC || op == DEC ||
-           cpu6502_operation_after(op) != NOP;
-}
-
-constexpr bool cpu6502_stores(cpu6502_op_t op) {
-    using enum cpu6502_op_t;
-    return op == STA || op == STX || op == STY || op == SAX || op == SHA || op == SHX ||
-           op == SHY || op == SHS;
-}
-
 template <cpu6502_bus Bus>
 template <uint8_t opcode>
 void cpu6502_instruction_t<Bus>::execute() {
