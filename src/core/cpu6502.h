@@ -58,15 +58,20 @@ bool cpu6502_take_interrupt(Bus bus) {
     return true;
 }
 
+/// Whether the CPU has to look at its requests before the next instruction: always while one
+/// waits, but for an IRQ that the I flag masks, which only an instruction that clears the flag can
+/// let through.
 template <cpu6502_bus Bus>
-[[gnu::noinline]] void cpu6502_dispatch_alarms(Bus bus) {
-    alarm_context_dispatch(bus.alarms(), bus.clk());
+bool cpu6502_request_waits(Bus bus) {
+    const unsigned pending = bus.int_status().global_pending_int;
+    return pending != IK_NONE && (pending != IK_IRQ || !bus.regs().flag(flag_interrupt) ||
+                                  (bus.last_opcode_info() & OPINFO_DISABLES_IRQ) != 0);
 }
 
 /// Serves interrupts, the trap, the reset and the monitor. A trap may request either of the last
 /// two, which then follow at once.
 template <cpu6502_bus Bus>
-[[gnu::noinline]] void cpu6502_serve_requests(Bus bus) {
+void cpu6502_serve_requests(Bus bus) {
     cpu_int_status_t& status = bus.int_status();
     if ((status.global_pending_int & IK_MONITOR) != 0)
         mon_after_instruction(bus.memspace());
@@ -80,6 +85,16 @@ template <cpu6502_bus Bus>
     if ((status.global_pending_int & IK_MONITOR) != 0)
         mon_before_instruction(bus.memspace(), interrupt_taken);
     alarm_context_dispatch(bus.alarms(), bus.clk());
+}
+
+/// Runs the due alarms and serves the requests, at the clock at which the CPU stops.
+template <cpu6502_bus Bus>
+[[gnu::noinline]] void cpu6502_stop(Bus bus) {
+    alarm_context_dispatch(bus.alarms(), bus.clk());
+    if (cpu6502_has_request(bus))
+        cpu6502_serve_requests(bus);
+    if (!cpu6502_request_waits(bus))
+        alarm_context_requests_served(bus.alarms());
 }
 
 struct cpu6502_code_t {
@@ -110,9 +125,11 @@ template <cpu6502_bus Bus, size_t... index>
 void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
                      std::index_sequence<index...>) {
     constexpr auto opcode_at = [](size_t i) { return u8(i < cpu6502_rarest_opcode ? i : i + 1); };
-    ((code == opcode_at(index) && (instruction.template execute<opcode_at(index)>(), true)) ||
-     ...) ||
-        (instruction.template execute<cpu6502_rarest_opcode>(), true);
+    const bool found =
+        ((code == opcode_at(index) && (instruction.template execute<opcode_at(index)>(), true)) ||
+         ...);
+    if (!found)
+        instruction.template execute<cpu6502_rarest_opcode>();
 }
 
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
@@ -120,12 +137,9 @@ template <cpu6502_bus Bus, std::predicate Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
     uint16_t pc = bus.regs().pc;
     while (keep_running()) {
-        if (bus.clk() >= bus.alarms().next_clk) [[unlikely]] {
-            cpu6502_dispatch_alarms(bus);
-            pc = bus.regs().pc;
-        }
-        if (cpu6502_has_request(bus)) [[unlikely]] {
-            cpu6502_serve_requests(bus);
+        // One comparison finds both a due alarm and a waiting request.
+        if (bus.clk() >= bus.alarms().stop_clk) [[unlikely]] {
+            cpu6502_stop(bus);
             pc = bus.regs().pc;
         }
 

@@ -298,9 +298,17 @@ private:
             bus.last_opcode_info() |= on ? OPINFO_DISABLES_IRQ : OPINFO_ENABLES_IRQ;
     }
 
+    /// An IRQ that the I flag held back may be due once the flag is clear, and a trap or the JAM
+    /// dialog may change the flags and the requests.
+    void look_at_requests() {
+        if (bus.int_status().global_pending_int != IK_NONE)
+            alarm_context_request(bus.alarms());
+    }
+
     void change_interrupt_flag(bool on) {
         note_late_interrupt_flag(on);
         change_flag(flag_interrupt, on);
+        look_at_requests();
     }
 
     // ---- The stack ----
@@ -337,6 +345,7 @@ private:
         const uint8_t status = pull();
         note_late_interrupt_flag(status & flag_interrupt);
         regs.set_status(status);
+        look_at_requests();
     }
 
     // ---- Branches and jumps ----
@@ -387,6 +396,7 @@ private:
     void rti() {
         regs.set_status(pull());
         jump(pull_address(), call_cycles);
+        look_at_requests();
     }
 
     void brk() {
@@ -396,11 +406,13 @@ private:
             cpu6502_enter_handler(bus, irq_vector, true);
         }
         pc = regs.pc;
+        look_at_requests();
     }
 
     void jam() {
         bus.jam();
         pc = regs.pc;
+        look_at_requests();
     }
 
     // ---- The operations by name ----

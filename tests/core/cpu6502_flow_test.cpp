@@ -20,6 +20,7 @@ struct Cpu6502Flow : testing::Test {
 
     void start_over() {
         cpu = {};
+        cpu.int_status.alarms = &cpu.alarms;
         std::ranges::fill(cpu.ram, nop);
         put_le16(cpu.ram, irq_vector, irq_handler);
         put_le16(cpu.ram, nmi_vector, nmi_handler);
