@@ -135,6 +135,10 @@ void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
 template <cpu6502_bus Bus, std::predicate Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
+    // The registers may have changed since the last run, by the monitor or a trap, and with them
+    // whether a request waits.
+    if (bus.int_status().global_pending_int != IK_NONE)
+        alarm_context_request(bus.alarms());
     uint16_t pc = bus.regs().pc;
     while (keep_running()) {
         // One comparison finds both a due alarm and a waiting request.

@@ -105,6 +105,9 @@ void interrupt_monitor_trap_on(cpu_int_status_t& status) {
 
 void interrupt_monitor_trap_off(cpu_int_status_t& status) {
     status.global_pending_int &= ~IK_MONITOR;
+    // The monitor may have changed the registers, and so whether an IRQ gets through.
+    if (status.alarms != nullptr)
+        alarm_context_request(*status.alarms);
 }
 
 void interrupt_cpu_status_time_warp(cpu_int_status_t& status, clk_t amount, int direction) {

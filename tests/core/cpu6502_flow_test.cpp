@@ -143,6 +143,18 @@ TEST_F(Cpu6502Flow, AnNmiGoesFirstAndOnceAndPushesBClear) {
     EXPECT_EQ(cpu.regs.pc, nmi_handler + 2);
 }
 
+TEST_F(Cpu6502Flow, AnIrqHeldBackByTheIFlagIsTakenOnceTheMonitorClearsIt) {
+    cpu.load(0x1000, {});
+    cpu.regs.set_status(flag_interrupt);
+    set_irq(cpu.int_status, 1, true, cpu.clk - 2);
+    EXPECT_EQ(cpu.step(), "2");
+    EXPECT_EQ(cpu.step(), "2");
+
+    cpu.regs.set_flag(flag_interrupt, false);
+    EXPECT_EQ(cpu.step(), "V0:FFFE 9");
+    EXPECT_EQ(cpu.regs.pc, irq_handler + 1);
+}
+
 TEST_F(Cpu6502Flow, AlarmsTrapsAndResetsAreServedInOrderBeforeTheFetch) {
     alarm_t alarm;
     alarm_init(alarm, cpu.alarms, "test", [&](clk_t late) {
