@@ -137,7 +137,7 @@ template <cpu6502_bus Bus, std::predicate Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
     // The registers may have changed since the last run, by the monitor or a trap, and with them
     // whether a request waits.
-    if (bus.int_status().global_pending_int != IK_NONE)
+    if (cpu6502_request_waits(bus))
         alarm_context_request(bus.alarms());
     uint16_t pc = bus.regs().pc;
     while (keep_running()) {
