@@ -4,10 +4,19 @@
 
 #include "services/log.h"
 
+namespace {
+
+void update_stop_clk(alarm_context_t& context) {
+    context.stop_clk = context.request_waits ? 0 : context.next_clk;
+}
+
+} // namespace
+
 void alarm_context_init(alarm_context_t& context, std::string name) {
     context.name = std::move(name);
     context.pending_count = 0;
     context.next_clk = clk_never;
+    update_stop_clk(context);
 }
 
 void alarm_init(alarm_t& alarm, alarm_context_t& context, std::string name,
@@ -32,6 +41,7 @@ void alarm_set(alarm_t& alarm, clk_t clk) {
     if (clk < context.next_clk || context.pending_count == 1) {
         context.next_clk = clk;
         context.next_index = alarm.pending_idx;
+        update_stop_clk(context);
     }
 }
 
@@ -62,6 +72,7 @@ void alarm_context_update_next_pending(alarm_context_t& context) {
     }
     context.next_clk = best_clk;
     context.next_index = best_slot;
+    update_stop_clk(context);
 }
 
 void alarm_context_time_warp(alarm_context_t& context, clk_t amount, int direction) {
@@ -71,4 +82,5 @@ void alarm_context_time_warp(alarm_context_t& context, clk_t amount, int directi
     for (int slot = 0; slot < context.pending_count; ++slot)
         context.pending_alarms[slot].clk += shift;
     context.next_clk += shift;
+    update_stop_clk(context);
 }

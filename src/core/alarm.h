@@ -32,6 +32,10 @@ struct alarm_context_t {
     clk_t next_clk = clk_never; ///< The earliest pending clock.
     int next_index = -1;        ///< The slot that holds it.
     int pending_count = 0;
+    /// The CPU compares its clock with this one alone between two instructions: it is `next_clk`,
+    /// or 0 while a request of the CPU's interrupt status waits.
+    clk_t stop_clk = clk_never;
+    bool request_waits = false;
     std::array<pending_alarm_t, 256> pending_alarms{};
     std::string name;
 };
@@ -61,6 +65,19 @@ void alarm_context_update_next_pending(alarm_context_t& context);
 
 /// Moves every pending alarm later (`direction` > 0) or earlier (< 0).
 void alarm_context_time_warp(alarm_context_t& context, clk_t amount, int direction);
+
+/// Makes the CPU stop before its next instruction, and before each after it until it finds no
+/// request waiting.
+inline void alarm_context_request(alarm_context_t& context) {
+    context.request_waits = true;
+    context.stop_clk = 0;
+}
+
+/// The CPU has found no request waiting: it stops again for the next alarm.
+inline void alarm_context_requests_served(alarm_context_t& context) {
+    context.request_waits = false;
+    context.stop_clk = context.next_clk;
+}
 
 /// Runs the due alarms, earliest first. `clk` is the CPU's own clock, which an alarm may advance.
 inline void alarm_context_dispatch(alarm_context_t& context, const clk_t& clk) {

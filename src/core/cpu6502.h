@@ -10,6 +10,7 @@
 #include "core/upcalls.h"
 
 #include <cstdint>
+#include <utility>
 
 /// A reset sets the processor's clock to this: the cycles that pass before the first fetch.
 constexpr clk_t reset_cycles = 6;
@@ -57,15 +58,20 @@ bool cpu6502_take_interrupt(Bus bus) {
     return true;
 }
 
+/// Whether the CPU has to look at its requests before the next instruction: always while one
+/// waits, but for an IRQ that the I flag masks, which only an instruction that clears the flag can
+/// let through.
 template <cpu6502_bus Bus>
-[[gnu::noinline]] void cpu6502_dispatch_alarms(Bus bus) {
-    alarm_context_dispatch(bus.alarms(), bus.clk());
+bool cpu6502_request_waits(Bus bus) {
+    const unsigned pending = bus.int_status().global_pending_int;
+    return pending != IK_NONE && (pending != IK_IRQ || !bus.regs().flag(flag_interrupt) ||
+                                  (bus.last_opcode_info() & OPINFO_DISABLES_IRQ) != 0);
 }
 
 /// Serves interrupts, the trap, the reset and the monitor. A trap may request either of the last
 /// two, which then follow at once.
 template <cpu6502_bus Bus>
-[[gnu::noinline]] void cpu6502_serve_requests(Bus bus) {
+void cpu6502_serve_requests(Bus bus) {
     cpu_int_status_t& status = bus.int_status();
     if ((status.global_pending_int & IK_MONITOR) != 0)
         mon_after_instruction(bus.memspace());
@@ -79,6 +85,16 @@ template <cpu6502_bus Bus>
     if ((status.global_pending_int & IK_MONITOR) != 0)
         mon_before_instruction(bus.memspace(), interrupt_taken);
     alarm_context_dispatch(bus.alarms(), bus.clk());
+}
+
+/// Runs the due alarms and serves the requests, at the clock at which the CPU stops.
+template <cpu6502_bus Bus>
+[[gnu::noinline]] void cpu6502_stop(Bus bus) {
+    alarm_context_dispatch(bus.alarms(), bus.clk());
+    if (cpu6502_has_request(bus))
+        cpu6502_serve_requests(bus);
+    if (!cpu6502_request_waits(bus))
+        alarm_context_requests_served(bus.alarms());
 }
 
 struct cpu6502_code_t {
@@ -96,22 +112,44 @@ cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc) {
     return {opcode, word(low, bus.read(u16(pc + 2)))};
 }
 
+/// An opcode that jams the processor, and so one that hardly ever runs.
+constexpr uint8_t cpu6502_rarest_opcode = 0x02;
+
+/// Runs the instruction of an opcode. The compiler turns the comparisons into one jump table and
+/// keeps the instructions inside the loop, where the PC and the loop's own state stay in the host's
+/// registers. The last alternative becomes the table's default: with a JAM there, rather than $FF,
+/// the table covers all 256 values and needs no test of the range. (Handlers in a table, each
+/// ending in its own jump to the next, were measured slower: every handler that calls out has to
+/// save and restore those registers.)
+template <cpu6502_bus Bus, size_t... index>
+void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
+                     std::index_sequence<index...>) {
+    constexpr auto opcode_at = [](size_t i) { return u8(i < cpu6502_rarest_opcode ? i : i + 1); };
+    const bool found =
+        ((code == opcode_at(index) && (instruction.template execute<opcode_at(index)>(), true)) ||
+         ...);
+    if (!found)
+        instruction.template execute<cpu6502_rarest_opcode>();
+}
+
 /// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
 template <cpu6502_bus Bus, std::predicate Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
+    // The registers may have changed since the last run, by the monitor or a trap, and with them
+    // whether a request waits.
+    if (cpu6502_request_waits(bus))
+        alarm_context_request(bus.alarms());
     uint16_t pc = bus.regs().pc;
     while (keep_running()) {
-        if (bus.clk() >= bus.alarms().next_clk) [[unlikely]] {
-            cpu6502_dispatch_alarms(bus);
-            pc = bus.regs().pc;
-        }
-        if (cpu6502_has_request(bus)) [[unlikely]] {
-            cpu6502_serve_requests(bus);
+        // One comparison finds both a due alarm and a waiting request.
+        if (bus.clk() >= bus.alarms().stop_clk) [[unlikely]] {
+            cpu6502_stop(bus);
             pc = bus.regs().pc;
         }
 
         const auto [opcode, operand] = cpu6502_fetch(bus, pc);
         bus.last_opcode_info() = opcode;
-        cpu6502_instruction_t<Bus>(bus, pc, operand).execute(opcode);
+        cpu6502_execute(cpu6502_instruction_t<Bus>(bus, pc, operand), opcode,
+                        std::make_index_sequence<255>{});
     }
 }

@@ -5,6 +5,7 @@
 
 #include "core/cpu6502_alu.h"
 #include "core/cpu6502_bus.h"
+#include "core/cpu6502_map.h"
 #include "services/bytes.h"
 
 #include <cstdint>
@@ -35,7 +36,9 @@ public:
         : bus(on_bus), regs(on_bus.regs()), clk(on_bus.clk()), pc(pc_copy),
           operand(next_two_bytes) {}
 
-    void execute(uint8_t opcode);
+    /// Carries out the opcode's operation in its addressing mode, as the opcode map gives them.
+    template <uint8_t opcode>
+    void execute();
 
 private:
     Bus bus;
@@ -50,14 +53,22 @@ private:
 
     // ---- Addressing modes ----
 
-    enum addressing_t { imm, zp, zpx, zpy, absolute, abx, aby, izx, izy };
+    static constexpr addr_mode_t imm = ADDR_MODE_IMMEDIATE;
+    static constexpr addr_mode_t zp = ADDR_MODE_ZERO_PAGE;
+    static constexpr addr_mode_t zpx = ADDR_MODE_ZERO_PAGE_X;
+    static constexpr addr_mode_t zpy = ADDR_MODE_ZERO_PAGE_Y;
+    static constexpr addr_mode_t absolute = ADDR_MODE_ABSOLUTE;
+    static constexpr addr_mode_t abx = ADDR_MODE_ABSOLUTE_X;
+    static constexpr addr_mode_t aby = ADDR_MODE_ABSOLUTE_Y;
+    static constexpr addr_mode_t izx = ADDR_MODE_INDIRECT_X;
+    static constexpr addr_mode_t izy = ADDR_MODE_INDIRECT_Y;
 
-    static constexpr bool in_zero_page(addressing_t mode) {
+    static constexpr bool in_zero_page(addr_mode_t mode) {
         return mode == zp || mode == zpx || mode == zpy;
     }
 
     /// In these modes the index is added to a whole address, and the carry costs a cycle.
-    static constexpr bool indexed(addressing_t mode) {
+    static constexpr bool indexed(addr_mode_t mode) {
         return mode == abx || mode == aby || mode == izy;
     }
 
@@ -77,9 +88,9 @@ private:
     }
 
     /// Steps over the instruction and works out where its operand is.
-    template <addressing_t mode>
+    template <addr_mode_t mode>
     target_t decode() {
-        set_pc(pc + (mode == absolute || mode == abx || mode == aby ? 3 : 2));
+        set_pc(pc + cpu6502_timing(mode).length);
         switch (mode) {
         case zpx: return target_at(u8(operand + regs.x));
         case zpy: return target_at(u8(operand + regs.y));
@@ -105,64 +116,55 @@ private:
         pc = regs.pc;
     }
 
-    /// The indirect modes read as soon as the two bytes of the instruction are in, and count the
-    /// cycles of their pointer afterwards.
-    static constexpr clk_t cycles_before_read(addressing_t mode) {
-        return mode == izx || mode == izy ? 2 : 3;
-    }
-
-    /// An indexed write cannot be taken back, so it always waits for the carry, and reads the
-    /// uncorrected address meanwhile.
-    template <addressing_t mode>
-    void read_before_write(target_t target) {
-        read_after(mode == izy ? 5 : 3, target.uncorrected);
-    }
-
-    template <addressing_t mode>
+    template <addr_mode_t mode>
     uint8_t load() {
+        constexpr cpu6502_mode_timing_t timing = cpu6502_timing(mode);
         const target_t target = decode<mode>();
         if constexpr (mode == imm) {
-            clk += 2;
+            clk += timing.load;
             return lo(operand);
         } else if constexpr (in_zero_page(mode)) {
-            clk += mode == zp ? 3 : 4;
+            clk += timing.load;
             return bus.zero_page()[target.address];
         } else {
-            uint8_t value = read_after(cycles_before_read(mode), target.uncorrected);
+            uint8_t value = read_after(timing.read, target.uncorrected);
             if (indexed(mode) && target.address != target.uncorrected)
                 value = read_after(1, target.address);
-            clk += mode == izx ? 4 : mode == izy ? 3 : 1;
+            clk += timing.load - timing.read;
             return value;
         }
     }
 
-    template <addressing_t mode>
+    template <addr_mode_t mode>
     void store_at(target_t target, uint8_t value) {
+        constexpr cpu6502_mode_timing_t timing = cpu6502_timing(mode);
         if constexpr (in_zero_page(mode)) {
-            clk += mode == zp ? 3 : 4;
+            clk += timing.store;
             bus.store_zero_page(lo(target.address), value);
         } else if constexpr (indexed(mode)) {
-            read_before_write<mode>(target);
-            store_after(mode == izy ? 1 : 2, target.address, value);
+            read_after(timing.dummy_read, target.uncorrected);
+            store_after(timing.store - timing.dummy_read, target.address, value);
         } else {
-            store_after(mode == izx ? 6 : 4, target.address, value);
+            store_after(timing.store, target.address, value);
         }
     }
 
-    template <addressing_t mode>
+    template <addr_mode_t mode>
     void store(uint8_t value) {
         store_at<mode>(decode<mode>(), value);
     }
 
     /// SHA, SHX, SHY and SHS drive the bus together with the address adder's high byte.
-    template <addressing_t mode>
+    template <addr_mode_t mode>
     void store_and_high(uint8_t value) {
         const target_t target = decode<mode>();
         store_at<mode>(target, u8(value & (hi(target.address) + 1)));
     }
 
     /// Unlike the other zero-page stores, this one takes the way through the page tables.
-    void sax_zpy() { store_after(4, decode<zpy>().address, regs.a & regs.x); }
+    void sax_zpy() {
+        store_after(timing_zero_page_y.store, decode<zpy>().address, regs.a & regs.x);
+    }
 
     uint8_t write_back(uint16_t address, uint8_t value) {
         bus.rmw_flag() = 1;
@@ -172,20 +174,21 @@ private:
     }
 
     /// Reads, modifies and writes the operand, and returns its new value.
-    template <addressing_t mode, alu_op_t operation>
+    template <addr_mode_t mode, alu_op_t operation>
     uint8_t modify() {
+        constexpr cpu6502_mode_timing_t timing = cpu6502_timing(mode);
         const target_t target = decode<mode>();
         uint8_t value = 0;
         if constexpr (in_zero_page(mode)) {
             value = bus.zero_page()[target.address];
-            clk += mode == zp ? 5 : 6;
+            clk += timing.modify;
         } else if constexpr (indexed(mode)) {
-            read_before_write<mode>(target);
+            read_after(timing.dummy_read, target.uncorrected);
             value = read_after(1, target.address);
-            clk += mode == izy ? 2 : 3;
+            clk += timing.modify - timing.dummy_read - 1;
         } else {
-            value = read_after(cycles_before_read(mode), target.address);
-            clk += mode == izx ? 6 : 3;
+            value = read_after(timing.read, target.address);
+            clk += timing.modify - timing.read;
         }
         return write_back(target.address, operation(regs, value));
     }
@@ -193,12 +196,12 @@ private:
     /// Unlike the other zero-page reads, this one takes the way through the page tables.
     uint8_t dec_zpx() {
         const uint16_t address = decode<zpx>().address;
-        const uint8_t value = read_after(2, address);
-        clk += 4;
+        const uint8_t value = read_after(timing_zero_page_x.read, address);
+        clk += timing_zero_page_x.modify - timing_zero_page_x.read;
         return write_back(address, alu_dec(regs, value));
     }
 
-    void implied(clk_t cycles = 2) {
+    void implied(clk_t cycles = timing_implied.load) {
         set_pc(pc + 1);
         clk += cycles;
     }
@@ -295,12 +298,23 @@ private:
             bus.last_opcode_info() |= on ? OPINFO_DISABLES_IRQ : OPINFO_ENABLES_IRQ;
     }
 
+    /// An IRQ that the I flag held back may be due once the flag is clear, and a trap or the JAM
+    /// dialog may change the flags and the requests.
+    void look_at_requests() {
+        if (bus.int_status().global_pending_int != IK_NONE)
+            alarm_context_request(bus.alarms());
+    }
+
     void change_interrupt_flag(bool on) {
         note_late_interrupt_flag(on);
         change_flag(flag_interrupt, on);
+        look_at_requests();
     }
 
     // ---- The stack ----
+
+    static constexpr clk_t push_cycles = 3;
+    static constexpr clk_t pull_cycles = 4;
 
     void push(uint8_t value) { bus.stack_page()[regs.sp--] = value; }
     uint8_t pull() { return bus.stack_page()[++regs.sp]; }
@@ -311,33 +325,34 @@ private:
     }
 
     void pha() {
-        implied(3);
+        implied(push_cycles);
         push(regs.a);
     }
 
     void pla() {
-        implied(4);
+        implied(pull_cycles);
         lda(pull());
     }
 
     void php() {
         bus.before_overflow_test();
-        implied(3);
+        implied(push_cycles);
         push(regs.status() | flag_break);
     }
 
     void plp() {
-        implied(4);
+        implied(pull_cycles);
         const uint8_t status = pull();
         note_late_interrupt_flag(status & flag_interrupt);
         regs.set_status(status);
+        look_at_requests();
     }
 
     // ---- Branches and jumps ----
 
     void branch(bool taken) {
-        set_pc(pc + 2);
-        clk += 2;
+        set_pc(pc + timing_relative.length);
+        clk += timing_relative.load;
         if (!taken)
             return;
         const uint16_t target = u16(pc + static_cast<int8_t>(operand));
@@ -356,26 +371,32 @@ private:
         clk += cycles;
     }
 
-    void jmp() { jump(operand, 3); }
+    static constexpr clk_t jmp_cycles = 3;
+    /// JSR, RTS and RTI.
+    static constexpr clk_t call_cycles = 6;
+
+    void jmp() { jump(operand, jmp_cycles); }
 
     /// The pointer's increment does not carry into its high byte.
     void jmp_indirect() {
-        const uint8_t low = read_after(3, operand);
-        jump(word(low, bus.read(target_at(operand, 1).uncorrected)), 2);
+        const uint8_t low = read_after(timing_abs_indirect.read, operand);
+        jump(word(low, bus.read(target_at(operand, 1).uncorrected)),
+             timing_abs_indirect.load - timing_abs_indirect.read);
     }
 
     void jsr() {
         const uint16_t last_byte = u16(pc + 2);
         push(hi(last_byte));
         push(lo(last_byte));
-        jump(operand, 6);
+        jump(operand, call_cycles);
     }
 
-    void rts() { jump(u16(pull_address() + 1), 6); }
+    void rts() { jump(u16(pull_address() + 1), call_cycles); }
 
     void rti() {
         regs.set_status(pull());
-        jump(pull_address(), 6);
+        jump(pull_address(), call_cycles);
+        look_at_requests();
     }
 
     void brk() {
@@ -385,10 +406,114 @@ private:
             cpu6502_enter_handler(bus, irq_vector, true);
         }
         pc = regs.pc;
+        look_at_requests();
     }
 
     void jam() {
         bus.jam();
         pc = regs.pc;
+        look_at_requests();
+    }
+
+    // ---- The operations by name ----
+
+    /// An operation on a value that has been read, or on none for NOP and NOOP.
+    template <cpu6502_op_t op>
+    void operate(uint8_t value) {
+        using enum cpu6502_op_t;
+        switch (op) {
+        case LDA: lda(value); break;
+        case LDX: ldx(value); break;
+        case LDY: ldy(value); break;
+        case LAX: lax(value); break;
+        case LAS: las(value); break;
+        case LXA: lxa(value); break;
+        case ANE: ane(value); break;
+        case ORA: ora(value); break;
+        case AND: and_(value); break;
+        case EOR: eor(value); break;
+        case ADC: adc(value); break;
+        case SBC:
+        case USBC: sbc(value); break;
+        case CMP: cmp(value); break;
+        case CPX: cpx(value); break;
+        case CPY: cpy(value); break;
+        case SBX: sbx(value); break;
+        case BIT: bit(value); break;
+        case ANC: anc(value); break;
+        case ASR: asr(value); break;
+        case ARR: arr(value); break;
+        default: break;
+        }
+    }
+
+    template <cpu6502_op_t op, addr_mode_t mode>
+    void store_operation() {
+        using enum cpu6502_op_t;
+        if constexpr (op == STA)
+            store<mode>(regs.a);
+        else if constexpr (op == STX)
+            store<mode>(regs.x);
+        else if constexpr (op == STY)
+            store<mode>(regs.y);
+        else if constexpr (op == SAX && mode == zpy)
+            sax_zpy();
+        else if constexpr (op == SAX)
+            store<mode>(regs.a & regs.x);
+        else if constexpr (op == SHA)
+            store_and_high<mode>(regs.a & regs.x);
+        else if constexpr (op == SHX)
+            store_and_high<mode>(regs.x);
+        else if constexpr (op == SHY)
+            store_and_high<mode>(regs.y);
+        else
+            store_and_high<mode>(regs.sp = regs.a & regs.x);
+    }
+
+    template <cpu6502_op_t op>
+    bool branch_taken() {
+        using enum cpu6502_op_t;
+        switch (op) {
+        case BPL: return !regs.negative();
+        case BMI: return regs.negative();
+        case BVC: return !test_overflow();
+        case BVS: return test_overflow();
+        case BCC: return !regs.flag(flag_carry);
+        case BCS: return regs.flag(flag_carry);
+        case BNE: return !regs.zero();
+        default: return regs.zero();
+        }
+    }
+
+    template <cpu6502_op_t op>
+    void implied_operation() {
+        using enum cpu6502_op_t;
+        switch (op) {
+        case TAX: transfer(regs.x, regs.a); break;
+        case TAY: transfer(regs.y, regs.a); break;
+        case TXA: transfer(regs.a, regs.x); break;
+        case TYA: transfer(regs.a, regs.y); break;
+        case TSX: transfer(regs.x, regs.sp); break;
+        case TXS: txs(); break;
+        case PHA: pha(); break;
+        case PLA: pla(); break;
+        case PHP: php(); break;
+        case PLP: plp(); break;
+        case INX: modify_register<alu_inc>(regs.x); break;
+        case INY: modify_register<alu_inc>(regs.y); break;
+        case DEX: modify_register<alu_dec>(regs.x); break;
+        case DEY: modify_register<alu_dec>(regs.y); break;
+        case CLC: change_flag(flag_carry, false); break;
+        case SEC: change_flag(flag_carry, true); break;
+        case CLD: change_flag(flag_decimal, false); break;
+        case SED: change_flag(flag_decimal, true); break;
+        case CLI: change_interrupt_flag(false); break;
+        case SEI: change_interrupt_flag(true); break;
+        case CLV: clv(); break;
+        case RTS: rts(); break;
+        case RTI: rti(); break;
+        case BRK: brk(); break;
+        default: implied(); break;
+        }
     }
 };

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/alarm.h"
 #include "services/snapshot.h"
 
 namespace {
@@ -9,6 +10,13 @@ namespace {
 // A line that falls while the CPU is halted is seen in the last stolen cycle.
 clk_t as_seen_by_cpu(const cpu_int_status_t& status, clk_t clk) {
     return status.last_stolen_cycles_clk > clk ? status.last_stolen_cycles_clk - 1 : clk;
+}
+
+/// Every request makes the CPU look at the requests before its next instruction.
+void request(cpu_int_status_t& status, unsigned bits) {
+    status.global_pending_int |= bits;
+    if (status.alarms != nullptr)
+        alarm_context_request(*status.alarms);
 }
 
 void transfer(snapshot_module_t& m, cpu_int_status_t& status) {
@@ -21,7 +29,7 @@ void transfer(snapshot_module_t& m, cpu_int_status_t& status) {
 } // namespace
 
 void interrupt_cpu_status_init(cpu_int_status_t& status, const clk_t& clk) {
-    status = {.clk = &clk};
+    status = {.clk = &clk, .alarms = status.alarms};
 }
 
 void set_irq(cpu_int_status_t& status, int source, bool asserted, clk_t clk) {
@@ -38,7 +46,7 @@ void set_nmi(cpu_int_status_t& status, int source, bool asserted, clk_t clk) {
         if (clk == status.nmi_clk)
             status.global_pending_int &= ~IK_NMI;
     } else if (status.nmi_sources.none() && !(status.global_pending_int & IK_NMI)) {
-        status.global_pending_int |= IK_NMI;
+        request(status, IK_NMI);
         status.nmi_clk = as_seen_by_cpu(status, clk);
     }
     status.nmi_sources[source] = asserted;
@@ -52,7 +60,7 @@ void interrupt_set_int(cpu_int_status_t& status, int source, unsigned lines) {
 void interrupt_set_irq_noclk(cpu_int_status_t& status, int source, bool asserted) {
     status.irq_sources[source] = asserted;
     if (status.irq_sources.any())
-        status.global_pending_int |= IK_IRQ;
+        request(status, IK_IRQ);
     else
         status.global_pending_int &= ~IK_IRQ;
 }
@@ -73,7 +81,7 @@ void interrupt_steal_cycles(cpu_int_status_t& status, clk_t start, clk_t count) 
 }
 
 void interrupt_trigger_reset(cpu_int_status_t& status) {
-    status.global_pending_int |= IK_RESET;
+    request(status, IK_RESET);
 }
 
 void interrupt_ack_reset(cpu_int_status_t& status) {
@@ -82,7 +90,7 @@ void interrupt_ack_reset(cpu_int_status_t& status) {
 
 void interrupt_trigger_trap(cpu_int_status_t& status, interrupt_trap_func_t trap_func) {
     status.trap_func = std::move(trap_func);
-    status.global_pending_int |= IK_TRAP;
+    request(status, IK_TRAP);
 }
 
 void interrupt_do_trap(cpu_int_status_t& status, uint16_t address) {
@@ -92,11 +100,14 @@ void interrupt_do_trap(cpu_int_status_t& status, uint16_t address) {
 }
 
 void interrupt_monitor_trap_on(cpu_int_status_t& status) {
-    status.global_pending_int |= IK_MONITOR;
+    request(status, IK_MONITOR);
 }
 
 void interrupt_monitor_trap_off(cpu_int_status_t& status) {
     status.global_pending_int &= ~IK_MONITOR;
+    // The monitor may have changed the registers, and so whether an IRQ gets through.
+    if (status.alarms != nullptr)
+        alarm_context_request(*status.alarms);
 }
 
 void interrupt_cpu_status_time_warp(cpu_int_status_t& status, clk_t amount, int direction) {

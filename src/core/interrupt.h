@@ -8,6 +8,7 @@
 
 #include "core/clk.h"
 
+struct alarm_context_t;
 struct snapshot_module_t;
 
 // A source's lines, and the requests in `global_pending_int`.
@@ -34,10 +35,13 @@ struct cpu_int_status_t {
     clk_t last_stolen_cycles_clk = 0; ///< When it ended and the CPU ran again.
 
     const clk_t* clk = nullptr; ///< The clock of the CPU that owns this record.
+    /// The alarms of that CPU, through which a request stops it (`alarm_context_request`).
+    alarm_context_t* alarms = nullptr;
     interrupt_trap_func_t trap_func;
 };
 
-/// Releases every line, drops every request and binds the record to its CPU's clock.
+/// Releases every line, drops every request and binds the record to its CPU's clock. The binding
+/// to the CPU's alarms stays.
 void interrupt_cpu_status_init(cpu_int_status_t& status, const clk_t& clk);
 
 /// IRQ is level-triggered: it is requested while any source holds it.

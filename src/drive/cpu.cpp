@@ -159,6 +159,7 @@ void drive_cpu_early_init(drive_t& unit) {
     clk_guard_add_callback(cpu.clk_guard,
                            [&unit](clk_t sub) { drive_clk_overflow_callback(unit, sub); });
     alarm_context_init(cpu.alarm_context, util_format("DRIVE#%d", unit.number()));
+    cpu.int_status.alarms = &cpu.alarm_context;
     via1_init(unit);
     via2_init(unit);
     drive_cias_init(unit);

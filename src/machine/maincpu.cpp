@@ -124,6 +124,7 @@ void maincpu_clk_overflow_callback(clk_t sub) {
 
 void maincpu_init() {
     alarm_context_init(maincpu_alarm_context, "MainCPU");
+    maincpu_int_status.alarms = &maincpu_alarm_context;
     interrupt_cpu_status_init(maincpu_int_status, maincpu_clk);
     clk_guard_init(maincpu_clk_guard, maincpu_clk);
     clk_guard_add_callback(maincpu_clk_guard, maincpu_clk_overflow_callback);

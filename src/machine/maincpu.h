@@ -10,8 +10,10 @@
 #include "core/alarm.h"
 #include "core/clk.h"
 #include "core/clk_guard.h"
+#include "core/cpu6502_map.h"
 #include "core/cpu_regs.h"
 #include "core/interrupt.h"
+#include "services/bytes.h"
 #include "services/snapshot.h"
 
 #include <array>
@@ -49,16 +51,12 @@ constexpr uint8_t opcode_jsr = 0x20;
 /// The number of write cycles of each opcode, in which the CPU cannot be halted. They are its last
 /// cycles, except in BRK (the third to fifth of seven) and JSR (the fourth and fifth of six).
 constexpr std::array<uint8_t, 256> maincpu_num_write_cycles = [] {
-    // An opcode's bits are ooommmgg: operation, addressing mode and group.
     std::array<uint8_t, 256> cycles{};
     for (int opcode = 0; opcode < 256; ++opcode) {
-        const int operation = opcode >> 5;
-        const int mode = opcode >> 2 & 7;
-        const int group = opcode & 3;
-        const bool addresses_memory = mode % 2 == 1 || (group % 2 == 1 && mode != 2);
-        if (addresses_memory && operation == 4)
+        const cpu6502_opcode_t decoded = cpu6502_decode(u8(opcode));
+        if (cpu6502_stores(decoded.op))
             cycles[opcode] = 1;
-        else if (addresses_memory && operation != 5 && group >= 2)
+        else if (cpu6502_modifies(decoded.op) && decoded.mode != ADDR_MODE_ACCUMULATOR)
             cycles[opcode] = 2;
     }
     cycles[0x08] = cycles[0x48] = 1; // PHP and PHA

@@ -1,25 +1,11 @@
-// The names and addressing modes of the 256 opcodes of the NMOS 6502, the undocumented ones
-// included. The assembler and the disassembler both work from this table.
+// The names and addressing modes of the 256 opcodes, as the assembler and the disassembler use
+// them. Both come from the processor's own opcode map.
 
 #pragma once
 
-#include <cstdint>
+#include "core/cpu6502_map.h"
 
-enum addr_mode_t {
-    ADDR_MODE_IMPLIED,
-    ADDR_MODE_ACCUMULATOR,
-    ADDR_MODE_IMMEDIATE,
-    ADDR_MODE_ZERO_PAGE,
-    ADDR_MODE_ZERO_PAGE_X,
-    ADDR_MODE_ZERO_PAGE_Y,
-    ADDR_MODE_ABSOLUTE,
-    ADDR_MODE_ABSOLUTE_X,
-    ADDR_MODE_ABSOLUTE_Y,
-    ADDR_MODE_ABS_INDIRECT,
-    ADDR_MODE_INDIRECT_X,
-    ADDR_MODE_INDIRECT_Y,
-    ADDR_MODE_RELATIVE,
-};
+#include <cstdint>
 
 struct opcode_info_t {
     const char* mnemonic; ///< Three or four capital letters.

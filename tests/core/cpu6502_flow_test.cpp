@@ -20,6 +20,7 @@ struct Cpu6502Flow : testing::Test {
 
     void start_over() {
         cpu = {};
+        cpu.int_status.alarms = &cpu.alarms;
         std::ranges::fill(cpu.ram, nop);
         put_le16(cpu.ram, irq_vector, irq_handler);
         put_le16(cpu.ram, nmi_vector, nmi_handler);
@@ -140,6 +141,18 @@ TEST_F(Cpu6502Flow, AnNmiGoesFirstAndOnceAndPushesBClear) {
     EXPECT_EQ(stack(), (code_t{0x28, 0x00, 0x10}));
     cpu.step();
     EXPECT_EQ(cpu.regs.pc, nmi_handler + 2);
+}
+
+TEST_F(Cpu6502Flow, AnIrqHeldBackByTheIFlagIsTakenOnceTheMonitorClearsIt) {
+    cpu.load(0x1000, {});
+    cpu.regs.set_status(flag_interrupt);
+    set_irq(cpu.int_status, 1, true, cpu.clk - 2);
+    EXPECT_EQ(cpu.step(), "2");
+    EXPECT_EQ(cpu.step(), "2");
+
+    cpu.regs.set_flag(flag_interrupt, false);
+    EXPECT_EQ(cpu.step(), "V0:FFFE 9");
+    EXPECT_EQ(cpu.regs.pc, irq_handler + 1);
 }
 
 TEST_F(Cpu6502Flow, AlarmsTrapsAndResetsAreServedInOrderBeforeTheFetch) {

@@ -7,43 +7,8 @@
 
 #include <map>
 #include <random>
-#include <sstream>
 
 namespace {
-
-constexpr char opcode_grid[] = R"(
-    BRK imp  ORA izx  JAM imp  SLO izx  NOP zp   ORA zp   ASL zp   SLO zp 
-    PHP imp  ORA imm  ASL acc  ANC imm  NOP abs  ORA abs  ASL abs  SLO abs
-    BPL rel  ORA izy  JAM imp  SLO izy  NOP zpx  ORA zpx  ASL zpx  SLO zpx
-    CLC imp  ORA aby  NOP imp  SLO aby  NOP abx  ORA abx  ASL abx  SLO abx
-    JSR abs  AND izx  JAM imp  RLA izx  BIT zp   AND zp   ROL zp   RLA zp 
-    PLP imp  AND imm  ROL acc  ANC imm  BIT abs  AND abs  ROL abs  RLA abs
-    BMI rel  AND izy  JAM imp  RLA izy  NOP zpx  AND zpx  ROL zpx  RLA zpx
-    SEC imp  AND aby  NOP imp  RLA aby  NOP abx  AND abx  ROL abx  RLA abx
-    RTI imp  EOR izx  JAM imp  SRE izx  NOP zp   EOR zp   LSR zp   SRE zp 
-    PHA imp  EOR imm  LSR acc  ASR imm  JMP abs  EOR abs  LSR abs  SRE abs
-    BVC rel  EOR izy  JAM imp  SRE izy  NOP zpx  EOR zpx  LSR zpx  SRE zpx
-    CLI imp  EOR aby  NOP imp  SRE aby  NOP abx  EOR abx  LSR abx  SRE abx
-    RTS imp  ADC izx  JAM imp  RRA izx  NOP zp   ADC zp   ROR zp   RRA zp 
-    PLA imp  ADC imm  ROR acc  ARR imm  JMP ind  ADC abs  ROR abs  RRA abs
-    BVS rel  ADC izy  JAM imp  RRA izy  NOP zpx  ADC zpx  ROR zpx  RRA zpx
-    SEI imp  ADC aby  NOP imp  RRA aby  NOP abx  ADC abx  ROR abx  RRA abx
-    NOP imm  STA izx  NOP imm  SAX izx  STY zp   STA zp   STX zp   SAX zp 
-    DEY imp  NOP imm  TXA imp  ANE imm  STY abs  STA abs  STX abs  SAX abs
-    BCC rel  STA izy  JAM imp  SHA izy  STY zpx  STA zpx  STX zpy  SAX zpy
-    TYA imp  STA aby  TXS imp  SHS aby  SHY abx  STA abx  SHX aby  SHA aby
-    LDY imm  LDA izx  LDX imm  LAX izx  LDY zp   LDA zp   LDX zp   LAX zp 
-    TAY imp  LDA imm  TAX imp  LXA imm  LDY abs  LDA abs  LDX abs  LAX abs
-    BCS rel  LDA izy  JAM imp  LAX izy  LDY zpx  LDA zpx  LDX zpy  LAX zpy
-    CLV imp  LDA aby  TSX imp  LAS aby  LDY abx  LDA abx  LDX aby  LAX aby
-    CPY imm  CMP izx  NOP imm  DCP izx  CPY zp   CMP zp   DEC zp   DCP zp 
-    INY imp  CMP imm  DEX imp  SBX imm  CPY abs  CMP abs  DEC abs  DCP abs
-    BNE rel  CMP izy  JAM imp  DCP izy  NOP zpx  CMP zpx  DEC zpx  DCP zpx
-    CLD imp  CMP aby  NOP imp  DCP aby  NOP abx  CMP abx  DEC abx  DCP abx
-    CPX imm  SBC izx  NOP imm  ISB izx  CPX zp   SBC zp   INC zp   ISB zp 
-    INX imp  SBC imm  NOP imp  SBC imm  CPX abs  SBC abs  INC abs  ISB abs
-    BEQ rel  SBC izy  JAM imp  ISB izy  NOP zpx  SBC zpx  INC zpx  ISB zpx
-    SED imp  SBC aby  NOP imp  ISB aby  NOP abx  SBC abx  INC abx  ISB abx)";
 
 enum class kind_t { read, store, modify };
 
@@ -64,11 +29,15 @@ struct opcode_t {
     }
 };
 
+/// The processor's own opcode map, with the modes in short.
 std::vector<opcode_t> all_opcodes() {
+    constexpr std::array<const char*, 13> modes = {"imp", "acc", "imm", "zp",  "zpx", "zpy", "abs",
+                                                   "abx", "aby", "ind", "izx", "izy", "rel"};
     std::vector<opcode_t> opcodes;
-    std::istringstream grid(opcode_grid);
-    for (std::string name, mode; grid >> name >> mode;)
-        opcodes.push_back({u8(opcodes.size()), name, mode});
+    for (int code = 0; code < 256; ++code) {
+        const cpu6502_opcode_t decoded = cpu6502_decode(u8(code));
+        opcodes.push_back({u8(code), cpu6502_mnemonic(decoded.op), modes[decoded.mode]});
+    }
     return opcodes;
 }
 
@@ -177,6 +146,7 @@ const std::map<std::string, void (*)(model_t&)> operations = {
     {"EOR", [](model_t& m) { m.a = m.nz(m.a ^ m.operand); }},
     {"ADC", [](model_t& m) { m.add(false); }},
     {"SBC", [](model_t& m) { m.add(true); }},
+    {"USBC", [](model_t& m) { m.add(true); }},
     {"ARR", [](model_t& m) { m.arr(); }},
     {"CMP", [](model_t& m) { m.compare(m.a); }},
     {"CPX", [](model_t& m) { m.compare(m.x); }},
@@ -211,6 +181,7 @@ const std::map<std::string, void (*)(model_t&)> operations = {
     {"SED", [](model_t& m) { m.d = true; }},
     {"CLV", [](model_t& m) { m.v = false; }},
     {"NOP", [](model_t&) {}},
+    {"NOOP", [](model_t&) {}},
 };
 
 // ---- The processor ----
@@ -373,7 +344,7 @@ TEST(Cpu6502, TheSoPinIsAskedAndClearedByTheInstructionsThatUseV) {
         place_instruction(cpu, opcode);
         cpu.step();
         EXPECT_EQ(cpu.overflow_tests, opcode.is_one_of("PHP BVC BVS")) << int{opcode.code};
-        EXPECT_EQ(cpu.overflow_clears, opcode.is_one_of("ADC SBC RRA ISB ARR BIT CLV"))
+        EXPECT_EQ(cpu.overflow_clears, opcode.is_one_of("ADC SBC USBC RRA ISB ARR BIT CLV"))
             << int{opcode.code};
     }
 }

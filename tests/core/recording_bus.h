@@ -15,7 +15,8 @@ struct recorded_cpu_t {
     uint32_t last_opcode_info = 0;
     int rmw_flag = 0;
     alarm_context_t alarms;
-    cpu_int_status_t int_status;
+    /// Bound to `alarms`, through which a request stops the processor; bind it again in a copy.
+    cpu_int_status_t int_status = {.alarms = &alarms};
     std::vector<uint8_t> ram = std::vector<uint8_t>(0x10000);
 
     clk_t step_start = 0;
