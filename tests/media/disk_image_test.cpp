@@ -246,6 +246,7 @@ TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
         damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 12); }),
         damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 682); }),
         damaged([](bytes_t& f) { put_le32(f, speed_entry(5), record(43) - 1000); }),
+        damaged([](bytes_t& f) { put_le32(f, speed_entry(5), 100); }),
         damaged([](bytes_t& f) { f.resize(record(42) + 100); }),
         damaged([](bytes_t& f) { f.resize(100); }),
     };
@@ -259,6 +260,24 @@ TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
     std::filesystem::resize_file(image->name, record(20) + 100);
     EXPECT_FALSE(disk_image_read_gcr_image(*image));
     EXPECT_TRUE(surface->data == before->data);
+}
+
+TEST_F(G64, AFileChangedWhileItIsOpenIsJudgedAgain) {
+    image = disk_image_open(write_file("disk.g64", file));
+    ASSERT_TRUE(image);
+    sector_t data;
+    ASSERT_TRUE(disk_image_read_sector(*image, data, 18, 0));
+    // The header no longer limits the tracks, and track 18 claims more than a track can hold, or
+    // fits but is judged by a header that is no longer valid.
+    put_le16(file, 10, 0xffff);
+    for (const uint16_t length : {uint16_t{9000}, uint16_t{7000}}) {
+        put_le16(file, record(18), length);
+        write_file("disk.g64", file);
+        EXPECT_FALSE(disk_image_read_sector(*image, data, 18, 0)) << length;
+        image->gcr = surface.get();
+        EXPECT_FALSE(disk_image_read_gcr_image(*image)) << length;
+        image->gcr = nullptr;
+    }
 }
 
 } // namespace

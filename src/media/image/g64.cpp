@@ -73,27 +73,40 @@ size_t speed_map_size(uint32_t track_size) {
     return (track_size + 3) / 4;
 }
 
+/// A header may give any maximum up to what a track can hold.
+bool max_size_is_valid(uint32_t max_size) {
+    if (max_size != 0 && max_size <= gcr_max_track_size)
+        return true;
+    log_error(disk_image_log, "Import GCR: Invalid track field number.");
+    return false;
+}
+
 /// Returns the length of a track as its record gives it, 0 for a track that the file does not
-/// have, or nothing if the record does not lie wholly behind the tables and within the file, or is
-/// longer than the header allows.
+/// have, or nothing if the record or its speed map does not lie wholly behind the tables and within
+/// the file, or the track is longer than the header allows or than a track can hold. The file may
+/// have changed since it was opened, so its header is judged again.
 std::optional<uint32_t> record_length(FILE* file, const tables_t& tables, int track) {
     const size_t offset = tables.offset(track);
     if (offset == 0)
         return 0;
+    const uint32_t max_size = tables.max_size();
+    if (!max_size_is_valid(max_size))
+        return std::nullopt;
     std::array<uint8_t, length_size> length_field;
     if (offset < tables.bytes.size() || !util_file_read_at(file, offset, length_field)) {
         read_failed();
         return std::nullopt;
     }
     const uint32_t length = get_le16(length_field, 0);
-    if (length < min_track_size || length > tables.max_size()) {
+    if (length < min_track_size || length > max_size || length > gcr_max_track_size) {
         log_error(disk_image_log, "Track field length %i is not supported.", length);
         return std::nullopt;
     }
     const uint32_t speed = tables.speed(track);
     const size_t end = util_file_length(file);
     if (offset + length_size + length > end ||
-        (speed > fastest_zone && speed + speed_map_size(length) > end)) {
+        (speed > fastest_zone &&
+         (speed < tables.bytes.size() || speed + speed_map_size(length) > end))) {
         read_failed();
         return std::nullopt;
     }
