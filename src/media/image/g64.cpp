@@ -53,15 +53,11 @@ struct tables_t {
     uint32_t speed(int track) const { return get_le32(bytes, speed_entry(track, tracks)); }
 };
 
-std::optional<tables_t> read_tables(FILE* file, int tracks) {
-    tables_t tables{tracks, std::vector<uint8_t>(tables_end(tracks))};
-    if (!util_file_read_at(file, 0, tables.bytes))
+std::optional<tables_t> read_tables(const disk_image_t& image) {
+    tables_t tables{image.tracks, std::vector<uint8_t>(tables_end(image.tracks))};
+    if (!util_file_read_at(image.file.get(), 0, tables.bytes))
         return std::nullopt;
     return tables;
-}
-
-std::optional<tables_t> read_tables(const disk_image_t& image) {
-    return read_tables(image.file.get(), image.tracks);
 }
 
 bool read_failed() {
@@ -216,17 +212,14 @@ std::optional<int> g64_probe(FILE* file) {
     if (!util_starts_with(header, signature))
         return std::nullopt;
 
+    // Only the header is judged here: the virtual drive can still read the intact tracks of a file
+    // that the true drive, which needs every track, refuses.
     const int half_tracks = header[half_tracks_offset];
-    const uint32_t max_size = get_le16(header, max_size_offset);
     if (header[version_offset] != 0)
         log_error(disk_image_log, "Import GCR: Wrong GCR image version.");
     else if (half_tracks < 2 * min_tracks || half_tracks > 2 * max_1541_tracks)
         log_error(disk_image_log, "Import GCR: Invalid number of tracks.");
-    else if (max_size == 0 || max_size > gcr_max_track_size)
-        log_error(disk_image_log, "Import GCR: Invalid track field number.");
-    else if (const auto tables = read_tables(file, half_tracks / 2); !tables)
-        log_error(disk_image_log, "Could not read GCR disk image.");
-    else if (records_are_whole(file, *tables))
+    else if (max_size_is_valid(get_le16(header, max_size_offset)))
         return half_tracks / 2;
     return std::nullopt;
 }
