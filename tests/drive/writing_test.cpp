@@ -292,12 +292,17 @@ TEST(G64Files, OneThatCannotBeLoadedLeavesNoDiskInTheDrive) {
     EXPECT_FALSE(drive[0].image);
     EXPECT_EQ(sync_seen(), 0);
 
-    // One whose track 5 has a length of 0 is not taken at all.
-    bytes_t file = read_file(make_disk("zero.g64", {}, DISK_IMAGE_TYPE_G64));
+    // One whose track 5 has a length of 0 cannot reach the true drive, but the virtual drive can
+    // still read the files on its other tracks.
+    bytes_t file = read_file(make_disk("zero.g64", {file_to_load()}, DISK_IMAGE_TYPE_G64));
     file[684 + 4 * 7930] = file[684 + 4 * 7930 + 1] = 0;
-    EXPECT_FALSE(file_system_attach_disk(8, write_file("zero.g64", file)));
+    EXPECT_TRUE(file_system_attach_disk(8, write_file("zero.g64", file)));
     EXPECT_FALSE(drive[0].image);
     EXPECT_EQ(sync_seen(), 0);
+    ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
+    start_kernal_load();
+    EXPECT_TRUE(kernal_load_succeeds());
+    EXPECT_TRUE(read_file("zero.g64") == file);
 }
 
 TEST(VirtualDrive, LearnsWhatTheTrueDriveHasWritten) {

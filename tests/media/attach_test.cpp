@@ -53,20 +53,13 @@ TEST_F(Attach, FilesBeingWrittenSurviveAChangeOfDisk) {
 }
 
 TEST_F(Attach, AnImageThatNoLayerCanUseLeavesTheUnitEmpty) {
-    // Unit 10 has no true drive, and the virtual drive finds no BAM on a track that is all sync.
     bytes_t file = read_file(make_disk("bad", {}, DISK_IMAGE_TYPE_G64));
-    std::fill_n(file.begin() + 684 + 17 * 7930 + 2, 7928, 0xff);
-    ASSERT_TRUE(file_system_attach_disk(10, make_disk("a.d64")));
-    EXPECT_FALSE(file_system_attach_disk(10, write_file("bad", file)));
-    EXPECT_FALSE(file_system_get_disk_name(10));
-    EXPECT_EQ(bus_unit_t{10}.status(), directory_greeting);
-    EXPECT_TRUE(read_file("bad") == file);
-
-    // A file whose tracks are not all there is not opened, and changes nothing.
-    insert(make_disk("a.d64"));
     file.resize(20000);
+    insert(make_disk("a.d64"));
     EXPECT_FALSE(file_system_attach_disk(8, write_file("bad", file)));
-    EXPECT_EQ(file_system_get_disk_name(8), path);
+    EXPECT_FALSE(file_system_get_disk_name(8));
+    EXPECT_EQ(drive.status(), directory_greeting);
+    EXPECT_TRUE(read_file("bad") == file);
 }
 
 TEST_F(Attach, ACompressedImageKeepsItsChangesWhenAttachedAgain) {

@@ -74,7 +74,7 @@ TEST(DiskImage, OtherFilesAreRefusedAndLeftAlone) {
     };
     for (const bytes_t& file : {bytes_t(), bytes_t(174847), bytes_t(174849), bytes_t(349696 + 1366),
                                 q7n_file(43, 683), bytes_t(g64.begin(), g64.begin() + 31),
-                                changed(8, 1), changed(9, 69), changed(9, 85), changed(10, 0)}) {
+                                changed(8, 1), changed(9, 69), changed(9, 85), changed(11, 0x1f)}) {
         EXPECT_FALSE(disk_image_open(write_file("disk", file))) << file.size();
         EXPECT_TRUE(read_file("disk") == file);
     }
@@ -235,30 +235,54 @@ TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
         change(copy);
         return copy;
     };
+    // Only the header is judged when the file is opened.
+    for (const uint16_t max_size : {uint16_t{7929}, uint16_t{0}}) {
+        bytes_t bad = file;
+        put_le16(bad, 10, max_size);
+        EXPECT_FALSE(disk_image_open(write_file("bad.g64", bad))) << max_size;
+    }
+
     const bytes_t cases[] = {
         damaged([](bytes_t& f) { put_le16(f, record(3), 0); }),
         damaged([](bytes_t& f) { put_le16(f, record(3), 4999); }),
         damaged([](bytes_t& f) { put_le16(f, record(3), 7929); }),
         // Track 1 is 7692 bytes long.
         damaged([](bytes_t& f) { put_le16(f, 10, 7691); }),
-        damaged([](bytes_t& f) { put_le16(f, 10, 7929); }),
-        damaged([](bytes_t& f) { put_le16(f, 10, 0); }),
         damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 12); }),
         damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 682); }),
         damaged([](bytes_t& f) { put_le32(f, speed_entry(5), record(43) - 1000); }),
+        damaged([](bytes_t& f) { put_le32(f, speed_entry(5), 100); }),
         damaged([](bytes_t& f) { f.resize(record(42) + 100); }),
         damaged([](bytes_t& f) { f.resize(100); }),
     };
-    for (const bytes_t& bad : cases) {
-        EXPECT_FALSE(disk_image_open(write_file("bad.g64", bad)));
-        EXPECT_TRUE(read_file("bad.g64") == bad);
-    }
-
     ASSERT_TRUE(load());
     const auto before = std::make_unique<gcr_t>(*surface);
-    std::filesystem::resize_file(image->name, record(20) + 100);
-    EXPECT_FALSE(disk_image_read_gcr_image(*image));
-    EXPECT_TRUE(surface->data == before->data);
+    for (const bytes_t& bad : cases) {
+        const auto opened = disk_image_open(write_file("bad.g64", bad));
+        ASSERT_TRUE(opened);
+        opened->gcr = surface.get();
+        EXPECT_FALSE(disk_image_read_gcr_image(*opened));
+        EXPECT_TRUE(surface->data == before->data);
+        EXPECT_TRUE(read_file("bad.g64") == bad);
+    }
+}
+
+TEST_F(G64, AFileChangedWhileItIsOpenIsJudgedAgain) {
+    image = disk_image_open(write_file("disk.g64", file));
+    ASSERT_TRUE(image);
+    sector_t data;
+    ASSERT_TRUE(disk_image_read_sector(*image, data, 18, 0));
+    // The header no longer limits the tracks, and track 18 claims more than a track can hold, or
+    // fits but is judged by a header that is no longer valid.
+    put_le16(file, 10, 0xffff);
+    for (const uint16_t length : {uint16_t{9000}, uint16_t{7000}}) {
+        put_le16(file, record(18), length);
+        write_file("disk.g64", file);
+        EXPECT_FALSE(disk_image_read_sector(*image, data, 18, 0)) << length;
+        image->gcr = surface.get();
+        EXPECT_FALSE(disk_image_read_gcr_image(*image)) << length;
+        image->gcr = nullptr;
+    }
 }
 
 } // namespace

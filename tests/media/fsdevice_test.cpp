@@ -261,4 +261,21 @@ TEST_F(FsDevice, AWriteThatIsLostIsReported) {
     EXPECT_THAT(log_text(), HasSubstr("Fsdevice: ERR = 72, DISK FULL"));
 }
 
+TEST_F(FsDevice, ACutFileIsRemovedFromTheFolderItWasWrittenIn) {
+    // The factory root is the working folder, which the monitor may change during a write.
+    put("elsewhere/cut", "KEEP");
+    fs::current_path(root);
+    resources_set_value("FSDevice11Dir", ".");
+    {
+        const full_disk_t full(10000);
+        ASSERT_EQ(plain.open(1, "CUT"), serial_ok);
+        plain.write(1, std::string(10001, 'x'));
+        fs::current_path("elsewhere");
+        plain.close(1);
+    }
+    EXPECT_EQ(plain.code(), 72);
+    EXPECT_THAT(files_below(root),
+                ElementsAre(Pair("elsewhere", ""), Pair("elsewhere/cut", "KEEP")));
+}
+
 } // namespace

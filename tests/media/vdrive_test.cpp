@@ -244,8 +244,22 @@ TEST_F(Vdrive, BrokenFileChainsEndTheFile) {
         patch(17, 1, 0, link);
         patch(18, 1, 32 + 2, {0x02});
         const bytes_t before = read_file(path);
-        // The last byte comes with the time-out, which does not make it data.
-        EXPECT_EQ(drive.load("BAD"), data.substr(0, 2 * block_size - 1));
+        // Every byte that can be read arrives whole, and the read behind them times out once.
+        ASSERT_EQ(drive.open(2, "BAD"), serial_ok);
+        serial_attention(u8(0x40 | drive.unit));
+        serial_attention(0x62);
+        std::vector<int> statuses(2 * block_size + 3);
+        for (int& status : statuses) {
+            uint8_t byte = 0;
+            status = serial_receive_byte(byte);
+        }
+        serial_attention(0x5f);
+        drive.close(2);
+        std::vector<int> expected(2 * block_size, serial_ok);
+        expected.insert(expected.end(), {serial_read_timeout | serial_eof, serial_eof, serial_eof});
+        EXPECT_EQ(statuses, expected);
+
+        EXPECT_EQ(drive.load("BAD"), data.substr(0, 2 * block_size));
         EXPECT_EQ(drive.status(), reading);
         EXPECT_EQ(drive.command("V"), validating);
         EXPECT_TRUE(read_file(path) == before);

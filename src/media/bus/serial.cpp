@@ -276,15 +276,18 @@ int serial_send_byte(uint8_t byte) {
 int serial_receive_byte(uint8_t& byte) {
     const addressed_t from;
     const auto held = std::exchange(from.channel.next, std::nullopt);
-    const fetched_byte_t current = held ? fetched_byte_t{held->byte} : from.read();
+    const fetched_byte_t current = held ? *held : from.read();
     byte = current.byte;
     if (current.status != serial_ok)
         return report_end_of_file(current.status);
 
+    // A device that falls silent sends no byte, so the one before is whole and its time-out comes
+    // with the next read.
     const fetched_byte_t next = from.read();
-    if (next.status == serial_ok)
+    const bool silent = (next.status & serial_read_timeout) != 0;
+    if (next.status == serial_ok || silent)
         from.channel.next = next;
-    return report_end_of_file(next.status);
+    return silent ? serial_ok : report_end_of_file(next.status);
 }
 
 int parallel_attention(uint8_t byte) {

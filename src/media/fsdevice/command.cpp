@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 
 namespace fs = std::filesystem;
 
@@ -72,6 +75,13 @@ dos_code_t scratch(fs_drive_t& drive, std::string_view name) {
     return path ? remove_file(*path) : dos_permission_denied;
 }
 
+/// Returns 0 or the host's error. The host looks for a file of the new name and renames in one
+/// step, so a file that another program has just made under that name stays.
+int rename_to_new_name(const fs::path& from, const fs::path& to) {
+    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0
+                                                                                          : errno;
+}
+
 dos_code_t rename_container(const host_dir_t& dir, const fs::path& path,
                             const container_t& renamed) {
     const file_ptr file = util_file_open(path, "r+");
@@ -85,12 +95,9 @@ dos_code_t rename_container(const host_dir_t& dir, const fs::path& path,
     // The host name is only a courtesy, and stays if it cannot follow.
     if (util_equal_nocase(path.stem().string(), p00_base_name(renamed.name)))
         return dos_ok;
-    for (const fs::path& target : host_dir_free_p00_paths(dir, renamed)) {
-        std::error_code error;
-        fs::rename(path, target, error);
-        if (!error)
+    for (const fs::path& target : host_dir_free_p00_paths(dir, renamed))
+        if (rename_to_new_name(path, target) == 0)
             break;
-    }
     return dos_ok;
 }
 
@@ -100,6 +107,7 @@ dos_code_t rename_host_file(const host_dir_t& dir, const std::string& old_name,
     auto to = host_dir_locate(dir, new_name);
     if (!from || !to || from->empty() || to->empty())
         return dos_permission_denied;
+    // A drive reports a taken new name before a missing old file; the host, the other way round.
     if (to != from && host_path_is_taken(host_dir_path(dir, *to)))
         return dos_file_exists;
     // A name that differs only in case has found the old file again.
@@ -107,9 +115,14 @@ dos_code_t rename_host_file(const host_dir_t& dir, const std::string& old_name,
     if (to == from && util_equal_nocase(spelling.string(), to->filename().string()))
         to->replace_filename(spelling);
 
-    std::error_code error;
-    fs::rename(host_dir_path(dir, *from), host_dir_path(dir, *to), error);
-    return error ? host_error_code(error.value(), dos_file_not_found) : dos_ok;
+    const fs::path source = host_dir_path(dir, *from);
+    const fs::path target = host_dir_path(dir, *to);
+    if (source == target)
+        return dos_ok;
+    const int error = rename_to_new_name(source, target);
+    if (error == EEXIST)
+        return dos_file_exists;
+    return error != 0 ? host_error_code(error, dos_file_not_found) : dos_ok;
 }
 
 dos_code_t rename(fs_drive_t& drive, std::string_view argument) {

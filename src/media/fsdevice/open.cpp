@@ -17,6 +17,12 @@ dos_code_t open_failure() {
     return host_error_code(errno, dos_file_not_found);
 }
 
+/// The file is named from the root, which need not stay the working folder while it is written.
+host_writer_t writer(file_ptr file, const fs::path& path) {
+    std::error_code ignored;
+    return {std::move(file), fs::absolute(path, ignored)};
+}
+
 fs_opened_t read_host_file(const fs::path& path, bool is_container) {
     file_ptr file = util_file_open(path, "r");
     if (!file)
@@ -37,7 +43,7 @@ fs_opened_t fsdevice_create_p00(const fs_drive_t& drive, const container_t& cont
         util_remove_file(paths.front());
         return dos_disk_full;
     }
-    return host_writer_t{std::move(file), paths.front()};
+    return writer(std::move(file), paths.front());
 }
 
 } // namespace
@@ -76,5 +82,5 @@ fs_opened_t fsdevice_open_for_writing(const fs_drive_t& drive, const std::string
     file_ptr file = util_file_open(*path, create_mode);
     if (!file)
         return open_failure();
-    return host_writer_t{std::move(file), *path};
+    return writer(std::move(file), *path);
 }

@@ -53,15 +53,11 @@ struct tables_t {
     uint32_t speed(int track) const { return get_le32(bytes, speed_entry(track, tracks)); }
 };
 
-std::optional<tables_t> read_tables(FILE* file, int tracks) {
-    tables_t tables{tracks, std::vector<uint8_t>(tables_end(tracks))};
-    if (!util_file_read_at(file, 0, tables.bytes))
+std::optional<tables_t> read_tables(const disk_image_t& image) {
+    tables_t tables{image.tracks, std::vector<uint8_t>(tables_end(image.tracks))};
+    if (!util_file_read_at(image.file.get(), 0, tables.bytes))
         return std::nullopt;
     return tables;
-}
-
-std::optional<tables_t> read_tables(const disk_image_t& image) {
-    return read_tables(image.file.get(), image.tracks);
 }
 
 bool read_failed() {
@@ -73,27 +69,40 @@ size_t speed_map_size(uint32_t track_size) {
     return (track_size + 3) / 4;
 }
 
+/// A header may give any maximum up to what a track can hold.
+bool max_size_is_valid(uint32_t max_size) {
+    if (max_size != 0 && max_size <= gcr_max_track_size)
+        return true;
+    log_error(disk_image_log, "Import GCR: Invalid track field number.");
+    return false;
+}
+
 /// Returns the length of a track as its record gives it, 0 for a track that the file does not
-/// have, or nothing if the record does not lie wholly behind the tables and within the file, or is
-/// longer than the header allows.
+/// have, or nothing if the record or its speed map does not lie wholly behind the tables and within
+/// the file, or the track is longer than the header allows or than a track can hold. The file may
+/// have changed since it was opened, so its header is judged again.
 std::optional<uint32_t> record_length(FILE* file, const tables_t& tables, int track) {
     const size_t offset = tables.offset(track);
     if (offset == 0)
         return 0;
+    const uint32_t max_size = tables.max_size();
+    if (!max_size_is_valid(max_size))
+        return std::nullopt;
     std::array<uint8_t, length_size> length_field;
     if (offset < tables.bytes.size() || !util_file_read_at(file, offset, length_field)) {
         read_failed();
         return std::nullopt;
     }
     const uint32_t length = get_le16(length_field, 0);
-    if (length < min_track_size || length > tables.max_size()) {
+    if (length < min_track_size || length > max_size || length > gcr_max_track_size) {
         log_error(disk_image_log, "Track field length %i is not supported.", length);
         return std::nullopt;
     }
     const uint32_t speed = tables.speed(track);
     const size_t end = util_file_length(file);
     if (offset + length_size + length > end ||
-        (speed > fastest_zone && speed + speed_map_size(length) > end)) {
+        (speed > fastest_zone &&
+         (speed < tables.bytes.size() || speed + speed_map_size(length) > end))) {
         read_failed();
         return std::nullopt;
     }
@@ -203,17 +212,14 @@ std::optional<int> g64_probe(FILE* file) {
     if (!util_starts_with(header, signature))
         return std::nullopt;
 
+    // Only the header is judged here: the virtual drive can still read the intact tracks of a file
+    // that the true drive, which needs every track, refuses.
     const int half_tracks = header[half_tracks_offset];
-    const uint32_t max_size = get_le16(header, max_size_offset);
     if (header[version_offset] != 0)
         log_error(disk_image_log, "Import GCR: Wrong GCR image version.");
     else if (half_tracks < 2 * min_tracks || half_tracks > 2 * max_1541_tracks)
         log_error(disk_image_log, "Import GCR: Invalid number of tracks.");
-    else if (max_size == 0 || max_size > gcr_max_track_size)
-        log_error(disk_image_log, "Import GCR: Invalid track field number.");
-    else if (const auto tables = read_tables(file, half_tracks / 2); !tables)
-        log_error(disk_image_log, "Could not read GCR disk image.");
-    else if (records_are_whole(file, *tables))
+    else if (max_size_is_valid(get_le16(header, max_size_offset)))
         return half_tracks / 2;
     return std::nullopt;
 }
