@@ -1,6 +1,5 @@
 #include "sound/sid/combined_waveforms.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 // Each waveform reaches the output through twelve bit lines, one per bit. Selecting several at once
@@ -107,6 +106,7 @@ constexpr chip_t tamsu_8580 = {
     {6.23212, 1.56861, 0.80539, 0.82576, 0.99468, {1.96425, 0.23452, -0.021}},
 };
 
+/// The classic engine's 6581 combines the triangle with the sawtooth as this chip does.
 constexpr chip_t classic_8580 = {
     {0.76169, 15.10890, 0.71441, 0.11401, 0.98550, {1.72777, 0.60243, -0.08435}},
     {9.25098, 1.58756, 0.85824, 0.96610, 0.60876, {2.34985, 0.0067357, -0.0045}},
