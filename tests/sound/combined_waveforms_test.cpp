@@ -118,9 +118,10 @@ TEST(CombinedWaveforms, ClassicTablesHaveTheirChipsFigures) {
     // The 6581's triangle with the pulse moves in steps of eight positions.
     for (int position = 0; position < 4096; ++position)
         ASSERT_EQ(old.pulse_triangle[position], old.pulse_triangle[position & ~7]) << position;
-    // The first step to sound does so at a level that no loading by neighbours gives: its bottom
-    // line is high, though one step earlier, with the low line further from it, nothing sounds.
-    // Only where it comes is held to the chip.
+    // The first step to sound does so at a level that no loading by neighbours gives: its two
+    // bottom lines are high beside a low line, where at step 63, whose low lines are all further
+    // up, they read low. A pull that fades with distance cannot do that, so only where the first
+    // step comes is held to the chip.
     const measured_t steps = measure(old.pulse_triangle, 4096, 8, 1);
     EXPECT_EQ(steps.nonzero, 81);
     ASSERT_EQ(steps.first.size(), 1U);

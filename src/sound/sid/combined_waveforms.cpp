@@ -114,9 +114,11 @@ constexpr chip_t classic_8580 = {
     {5.44055, 5.40047, 0.99137, 0.87278, 0.37801, {1.52147, 0.41395, -0.07297}},
 };
 
-/// This 6581 is heard with the pulse only in the triangle, and only at every eighth position.
+/// This 6581 is heard with the pulse only in the triangle, and only at every eighth position. Of
+/// the numbers that make it sound where and as often as the chip does, these let the most of the
+/// triangle through.
 constexpr coupling_t classic_6581_pulse_triangle = {
-    11.69236, 8.68310, 0.88559, 0.38945, 0.64369, {0.31554, 1.24050, -0.17240}};
+    11.82657, 9.82435, 0.62163, 0.28757, 0.92608, {-0.53830, 1.03983, -0.12377}};
 constexpr unsigned classic_6581_step = 8;
 
 combined_waveforms_t tabulate(const chip_t& chip) {
