@@ -1,6 +1,18 @@
 #include "sound/sid/combined_waveforms.h"
 
-#include <algorithm>
+#include <initializer_list>
+
+// Each waveform reaches the output through twelve bit lines, one per bit. Selecting several at once
+// puts all their drivers on the same lines, and a driver that pulls a line low mostly wins over one
+// that holds it high. The lines also load each other along the chip, so each line feels a pull made
+// of its own lowness and that of every other line, fading with the distance at one rate upward and
+// another downward. A line reads 1 only while the pull on it stays under its threshold, which
+// changes with the line's height. A line that some waveforms drive low and others high is only
+// partly low, the less so the more of them hold it high.
+//
+// Every chip has its own pulls and thresholds, and every combination of waveforms its own. The
+// numbers below are fitted to where each combination is first heard on the chip, how it ends, how
+// loud it gets and how much of its period sounds.
 
 namespace {
 
@@ -9,21 +21,67 @@ constexpr int first_output_line = 4;
 constexpr unsigned all_lines = 0xFFF;
 constexpr unsigned period = std::tuple_size_v<combined_waveform_t>;
 
-/// How the twelve lines of a waveform load each other. A line that every selected waveform drives
-/// high stays high only if the pull of the low lines around it is less than its strength. The unit
-/// is the pull of the next line below.
+/// How the lines load each other in one combination of waveforms on one chip. A pull is counted
+/// in units of the pull of a low line just below.
 struct coupling_t {
+    double own;         ///< The pull of a line's own lowness.
+    double above;       ///< The pull of a low line just above.
     double reach_below; ///< How much of a pull from below is left a line further on.
-    double reach_above; ///< The same for a pull from above.
-    double pull_above;  ///< The pull of the next line above.
-
-    /// The strength of the lowest output line, and the linear and square terms of its change from
-    /// there upward.
-    std::array<double, 3> strength;
-
-    /// The share of its pull that a line has if only one of sawtooth and triangle drives it low.
-    double contested_share = 1;
+    double reach_above; ///< The same from above.
+    double contested;   ///< How low a line stays for each waveform that drives it high.
+    /// The threshold of the lowest output line, and the linear and square terms of its change
+    /// with the height above it.
+    std::array<double, 3> threshold;
 };
+
+/// Gives the top eight lines when the `waveforms` drive the lines together.
+uint8_t combine(const coupling_t& coupling, std::initializer_list<unsigned> waveforms) {
+    std::array<double, line_count> lowness{};
+    for (int line = 0; line < line_count; ++line) {
+        bool driven_low = false;
+        double share = 1;
+        for (const unsigned waveform : waveforms) {
+            if (waveform >> line & 1)
+                share *= coupling.contested;
+            else
+                driven_low = true;
+        }
+        if (driven_low)
+            lowness[line] = share;
+    }
+
+    unsigned lines = 0;
+    for (int line = first_output_line; line < line_count; ++line) {
+        double pull = coupling.own * lowness[line];
+        double reach = 1;
+        for (int below = line - 1; below >= 0; --below, reach *= coupling.reach_below)
+            pull += reach * lowness[below];
+        reach = coupling.above;
+        for (int above = line + 1; above < line_count; ++above, reach *= coupling.reach_above)
+            pull += reach * lowness[above];
+
+        const auto [base, linear, square] = coupling.threshold;
+        const int height = line - first_output_line;
+        if (pull < base + (linear + square * height) * height)
+            lines |= 1U << line;
+    }
+    return static_cast<uint8_t>(lines >> first_output_line);
+}
+
+/// The triangle at each position of the period, rising over the first half and falling over the
+/// second, as far as it reaches the pulse: its lowest line does not.
+unsigned triangle(unsigned position) {
+    return (position < period / 2 ? position : ~position) << 1 & all_lines;
+}
+
+/// The sawtooth keeps the triangle from turning round, so that it becomes a sawtooth of twice the
+/// frequency.
+unsigned doubled(unsigned position) {
+    return position << 1 & all_lines;
+}
+
+/// The pulse, while high, drives every line high.
+constexpr unsigned pulse = all_lines;
 
 struct chip_t {
     coupling_t sawtooth_triangle;
@@ -32,77 +90,46 @@ struct chip_t {
     coupling_t pulse_sawtooth_triangle;
 };
 
-// The numbers are fitted to known points of each waveform, and to how much of it is silent.
+// Own, above, reach below, reach above, contested; threshold base, linear, square.
 
 constexpr chip_t tamsu_6581 = {
-    {0.73, 0.53, 1.13, {1.351, 0.372, -0.094}, 0.730},
-    {0.93, 0.90, 1.18, {2.875, 0.076, 0.008}},
-    {0.84, 0.89, 0.61, {1.937, 0.067, -0.053}},
-    {0.97, 0.93, 1.02, {1.947, 0.321, -0.036}, 0.750},
+    {7.00717, 1.24218, 0.70744, 0.48182, 0.80000, {1.29560, 0.38335, -0.09507}},
+    {3.59640, 1.27869, 0.93502, 0.94123, 0.98007, {3.26612, 0.09209, -0.00213}},
+    {1.38975, 1.32748, 0.95540, 0.73357, 0.98652, {1.86689, 0.83213, -0.16800}},
+    {6.37409, 0.98125, 0.98949, 0.98598, 0.90816, {2.39735, 0.33634, -0.037}},
 };
 
 constexpr chip_t tamsu_8580 = {
-    {0.51, 0.54, 1.04, {1.255, 0.146, -0.029}, 0.975},
-    {0.80, 0.77, 1.08, {1.465, 0.197, -0.004}},
-    {0.75, 0.74, 0.29, {0.582, 0.044, 0.023}},
-    {0.80, 0.89, 1.44, {2.312, 0.207, -0.030}},
+    {3.31455, 1.06142, 0.59351, 0.59926, 0.94464, {1.62961, 0.17475, -0.03539}},
+    {10.43116, 1.02412, 0.75510, 0.74612, 0.99122, {1.24410, 0.14410, 0.004}},
+    {8.55619, 1.12342, 0.97855, 0.68336, 0.75093, {1.26141, 0.36361, 0.00398}},
+    {6.23212, 1.56861, 0.80539, 0.82576, 0.99468, {1.96425, 0.23452, -0.021}},
 };
 
+/// The classic engine's 6581 combines the triangle with the sawtooth as this chip does.
 constexpr chip_t classic_8580 = {
-    {1.00, 0.57, 2.68, {3.980, 0.450, 0.014}, 0.950},
-    {0.90, 0.96, 1.92, {4.466, 0.128, -0.022}},
-    {0.87, 0.62, 1.49, {1.034, 0.600, -0.038}},
-    {0.74, 0.90, 1.49, {2.105, 0.152, -0.020}, 0.895},
+    {0.76169, 15.10890, 0.71441, 0.11401, 0.98550, {1.72777, 0.60243, -0.08435}},
+    {9.25098, 1.58756, 0.85824, 0.96610, 0.60876, {2.34985, 0.0067357, -0.0045}},
+    {7.75926, 4.24372, 0.99312, 0.53776, 0.89353, {1.37362, 1.79135, -0.19316}},
+    {5.44055, 5.40047, 0.99137, 0.87278, 0.37801, {1.52147, 0.41395, -0.07297}},
 };
 
-constexpr coupling_t classic_6581_pulse_triangle = {0.90, 0.65, 3.50, {3.390, 0.600, -0.080}};
-
-/// Gives the top eight lines when the waveforms `first` and `second` are tied together.
-uint8_t combine(const coupling_t& coupling, unsigned first, unsigned second) {
-    const auto lowness = [&](int line) {
-        const std::array share = {1.0, coupling.contested_share, 0.0};
-        return share[(first >> line & 1) + (second >> line & 1)];
-    };
-
-    // What pulls at each line is handed on from neighbour to neighbour, fading as it goes.
-    std::array<double, line_count> from_below{};
-    std::array<double, line_count> from_above{};
-    for (int up = 1; up < line_count; ++up) {
-        const int down = line_count - 1 - up;
-        from_below[up] = lowness(up - 1) + coupling.reach_below * from_below[up - 1];
-        from_above[down] = lowness(down + 1) + coupling.reach_above * from_above[down + 1];
-    }
-
-    unsigned held = 0;
-    for (int line = first_output_line; line < line_count; ++line) {
-        const auto [base, linear, square] = coupling.strength;
-        const int height = line - first_output_line;
-        const double pull = from_below[line] + coupling.pull_above * from_above[line];
-        if (pull < base + (linear + square * height) * height)
-            held |= 1U << line;
-    }
-    return static_cast<uint8_t>((first & second & held) >> first_output_line);
-}
-
-uint8_t with_triangle(const coupling_t& coupling, unsigned position) {
-    const unsigned triangle = (position < period / 2 ? position : ~position) << 1 & all_lines;
-    return combine(coupling, triangle, triangle);
-}
-
-/// The sawtooth keeps the triangle from turning round, so that it becomes a sawtooth of twice the
-/// frequency.
-uint8_t with_both(const coupling_t& coupling, unsigned position) {
-    return combine(coupling, position, position << 1 & all_lines);
-}
+/// This 6581 is heard with the pulse only in the triangle, and only at every eighth position. Of
+/// the numbers that make it sound where and as often as the chip does, these let the most of the
+/// triangle through.
+constexpr coupling_t classic_6581_pulse_triangle = {
+    11.82657, 9.82435, 0.62163, 0.28757, 0.92608, {-0.53830, 1.03983, -0.12377}};
+constexpr unsigned classic_6581_step = 8;
 
 combined_waveforms_t tabulate(const chip_t& chip) {
     combined_waveforms_t tables{};
     for (unsigned position = 0; position < period; ++position) {
-        tables.sawtooth_triangle[position] = with_both(chip.sawtooth_triangle, position);
-        tables.pulse_triangle[position] = with_triangle(chip.pulse_triangle, position);
-        tables.pulse_sawtooth[position] = combine(chip.pulse_sawtooth, position, position);
+        tables.sawtooth_triangle[position] =
+            combine(chip.sawtooth_triangle, {position, doubled(position)});
+        tables.pulse_triangle[position] = combine(chip.pulse_triangle, {pulse, triangle(position)});
+        tables.pulse_sawtooth[position] = combine(chip.pulse_sawtooth, {pulse, position});
         tables.pulse_sawtooth_triangle[position] =
-            with_both(chip.pulse_sawtooth_triangle, position);
+            combine(chip.pulse_sawtooth_triangle, {pulse, position, doubled(position)});
     }
     return tables;
 }
@@ -113,12 +140,13 @@ combined_waveforms_t combined_waveforms_for_tamsu(sid_model_t model) {
     if (model == sid_model_t::mos8580)
         return tabulate(tamsu_8580);
 
-    // The 6581's sawtooth cannot hold its top line against another waveform.
+    // The 6581's sawtooth cannot hold its top line high against another waveform.
     combined_waveforms_t tables = tabulate(tamsu_6581);
+    constexpr uint8_t below_top_line = 0x7F;
     for (combined_waveform_t* table :
          {&tables.sawtooth_triangle, &tables.pulse_sawtooth, &tables.pulse_sawtooth_triangle}) {
         for (uint8_t& level : *table)
-            level &= 0x7F;
+            level &= below_top_line;
     }
     return tables;
 }
@@ -128,19 +156,12 @@ combined_waveforms_t combined_waveforms_for_classic(sid_model_t model) {
     if (model == sid_model_t::mos8580)
         return tables;
 
-    // Of this 6581's combinations with the pulse only the triangle is heard, in coarser steps. The
-    // level of the first step that sounds is known, and is none that an AND can give.
-    constexpr unsigned step_width = 8;
-    constexpr unsigned first_audible_step = 123;
-    constexpr uint8_t first_audible_level = 95;
     tables.pulse_sawtooth = {};
     tables.pulse_sawtooth_triangle = {};
     for (unsigned position = 0; position < period; ++position) {
-        const unsigned step = std::min(position, period - 1 - position) / step_width;
+        const unsigned step = position / classic_6581_step * classic_6581_step;
         tables.pulse_triangle[position] =
-            step == first_audible_step
-                ? first_audible_level
-                : with_triangle(classic_6581_pulse_triangle, step * step_width);
+            combine(classic_6581_pulse_triangle, {pulse, triangle(step)});
     }
     return tables;
 }

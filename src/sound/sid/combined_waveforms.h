@@ -1,6 +1,6 @@
 // Selecting several waveforms at once ties their outputs together, bit by bit. The result is about
-// their AND, but the lines also load each other, so that most bits are lost. These tables come from
-// a small model of that, and are approximations.
+// their AND, but the lines also load each other, so that most bits are lost. The tables come from a
+// model of that loading, described with its numbers beside it.
 #pragma once
 
 #include "sound/sid/registers.h"
