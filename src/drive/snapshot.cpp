@@ -37,6 +37,17 @@ struct record_t {
 
 using records_t = std::array<record_t, 2>;
 
+/// A unit's disk as it was before a snapshot was read.
+struct kept_disk_t {
+    const disk_image_t* image = nullptr;
+    const gcr_t* surface = nullptr;
+    std::unique_ptr<gcr_t> gcr;
+    drive_disk_t disk;
+    drive_head_t head;
+};
+
+std::array<kept_disk_t, 2> kept_disks;
+
 record_t make_record(const drive_t& unit) {
     return {
         // A unit that has no ROM has no state to restore either.
@@ -140,61 +151,134 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
     head.bits_left = head.bits_moved = stored.bits_moved;
 }
 
-bool write_board(drive_t& unit, snapshot_t& snapshot) {
-    const drive_model_t& model = unit.model();
-    drive_cpu_write_snapshot_module(unit, snapshot);
-    if (model.has_vias()) {
-        via_write_snapshot_module(unit.via1, snapshot);
-        via_write_snapshot_module(unit.via2, snapshot);
-    }
-    if (model.has_riots()) {
-        riot_write_snapshot_module(unit.riot1, snapshot);
-        riot_write_snapshot_module(unit.riot2, snapshot);
-        fdc_write_snapshot_module(unit, snapshot);
-    }
-    if (model.board == drive_board_t::vias_and_cia)
+/// One of the modules of a unit's board, which each board lists in the order of the file.
+struct board_module_t {
+    const char* name; ///< Followed by the unit's index, 0 or 1.
+    bool (*write)(drive_t& unit, snapshot_t& snapshot);
+    bool (*read)(drive_t& unit, snapshot_t& snapshot);
+};
+
+constexpr board_module_t cpu_module{"DRIVECPU", drive_cpu_write_snapshot_module,
+                                    drive_cpu_read_snapshot_module};
+
+constexpr board_module_t via1_module{
+    "VIA1D",
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return via_write_snapshot_module(unit.via1, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return via_read_snapshot_module(unit.via1, snapshot);
+    },
+};
+
+constexpr board_module_t via2_module{
+    "VIA2D",
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return via_write_snapshot_module(unit.via2, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return via_read_snapshot_module(unit.via2, snapshot);
+    },
+};
+
+constexpr board_module_t cia1571_module{
+    "CIA1571D",
+    [](drive_t& unit, snapshot_t& snapshot) {
         return cia_write_snapshot_module(unit.cia1571, snapshot);
-    return model.board != drive_board_t::cia || cia_write_snapshot_module(unit.cia1581, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return cia_read_snapshot_module(unit.cia1571, snapshot);
+    },
+};
+
+constexpr board_module_t cia1581_module{
+    "CIA1581D",
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return cia_write_snapshot_module(unit.cia1581, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        if (!cia_read_snapshot_module(unit.cia1581, snapshot))
+            return false;
+        cia1581_restore_ports(unit);
+        return true;
+    },
+};
+
+constexpr board_module_t riot1_module{
+    "RIOT1D",
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return riot_write_snapshot_module(unit.riot1, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return riot_read_snapshot_module(unit.riot1, snapshot);
+    },
+};
+
+constexpr board_module_t riot2_module{
+    "RIOT2D",
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return riot_write_snapshot_module(unit.riot2, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        return riot_read_snapshot_module(unit.riot2, snapshot);
+    },
+};
+
+/// Written only while the controller is busy, and read only if it is there.
+constexpr board_module_t fdc_module{"FDC", fdc_write_snapshot_module, fdc_read_snapshot_module};
+
+constexpr board_module_t vias_board[] = {cpu_module, via1_module, via2_module};
+constexpr board_module_t vias_and_cia_board[] = {cpu_module, via1_module, via2_module,
+                                                 cia1571_module};
+constexpr board_module_t cia_board[] = {cpu_module, cia1581_module};
+constexpr board_module_t riots_board[] = {cpu_module, riot1_module, riot2_module, fdc_module};
+
+std::span<const board_module_t> board_modules(drive_board_t board) {
+    switch (board) {
+    case drive_board_t::none: return {};
+    case drive_board_t::vias: return vias_board;
+    case drive_board_t::vias_and_cia: return vias_and_cia_board;
+    case drive_board_t::cia: return cia_board;
+    case drive_board_t::riots: return riots_board;
+    }
+    return {};
 }
 
-bool write_disk(drive_t& unit, snapshot_t& snapshot) {
-    drive_write_gcrimage_snapshot_module(unit, snapshot);
-    return drive_write_image_snapshot_module(unit, snapshot);
+bool write_board(drive_t& unit, snapshot_t& snapshot) {
+    return std::ranges::all_of(
+        board_modules(unit.model().board),
+        [&](const board_module_t& module) { return module.write(unit, snapshot); });
 }
 
 bool read_board(drive_t& unit, snapshot_t& snapshot) {
-    const drive_model_t& model = unit.model();
-    if (!drive_cpu_read_snapshot_module(unit, snapshot))
-        return false;
-    if (model.has_riots()) {
-        return riot_read_snapshot_module(unit.riot1, snapshot) &&
-               riot_read_snapshot_module(unit.riot2, snapshot) &&
-               fdc_read_snapshot_module(unit, snapshot);
-    }
-    if (model.has_vias()) {
-        return via_read_snapshot_module(unit.via1, snapshot) &&
-               via_read_snapshot_module(unit.via2, snapshot) &&
-               (model.board == drive_board_t::vias ||
-                cia_read_snapshot_module(unit.cia1571, snapshot));
-    }
-    if (!cia_read_snapshot_module(unit.cia1581, snapshot))
-        return false;
-    cia1581_restore_ports(unit);
-    return true;
+    return !is_to_run(unit, unit.type) ||
+           std::ranges::all_of(
+               board_modules(unit.model().board),
+               [&](const board_module_t& module) { return module.read(unit, snapshot); });
 }
 
-bool read_unit(drive_t& unit, snapshot_t& snapshot) {
-    return (!is_to_run(unit, unit.type) || read_board(unit, snapshot)) &&
-           drive_read_image_snapshot_module(unit, snapshot) &&
-           drive_read_gcrimage_snapshot_module(unit, snapshot) &&
-           drive_read_rom_snapshot_module(unit, snapshot);
+bool write_disk(drive_t& unit, snapshot_t& snapshot) {
+    return drive_write_gcrimage_snapshot_module(unit, snapshot) &&
+           drive_write_image_snapshot_module(unit, snapshot);
+}
+
+/// A disk that has been put into a unit cannot be taken out again as it was, so the disks come
+/// after everything else that may be refused.
+bool read_units(snapshot_t& snapshot) {
+    return read_board(drive[0], snapshot) && read_board(drive[1], snapshot) &&
+           drive_read_rom_snapshot_module(drive[0], snapshot) &&
+           drive_read_rom_snapshot_module(drive[1], snapshot) &&
+           drive_read_image_snapshot_module(drive[0], snapshot) &&
+           drive_read_gcrimage_snapshot_module(drive[0], snapshot) &&
+           drive_read_image_snapshot_module(drive[1], snapshot) &&
+           drive_read_gcrimage_snapshot_module(drive[1], snapshot);
 }
 
 /// Even after a failure each unit is left either stopped, or running on its own disk.
 bool restore_units(const records_t& records, snapshot_t& snapshot) {
     for (drive_t& unit : drive)
         restore_record(unit, records[unit.dnr]);
-    const bool restored = read_unit(drive[0], snapshot) && read_unit(drive[1], snapshot);
+    const bool restored = read_units(snapshot);
     for (drive_t& unit : drive) {
         if (is_to_run(unit, unit.type))
             drive_enable(unit);
@@ -224,7 +308,8 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
     }
     records_t records = {make_record(drive[0]), make_record(drive[1])};
     snapshot_module_t m = snapshot_module_create(snapshot, module_name, drive_module_version);
-    transfer(m, drive_common.sync_factor, records);
+    if (!transfer(m, drive_common.sync_factor, records))
+        return false;
 
     for (drive_t& unit : drive) {
         if (unit.enable && !write_board(unit, snapshot))
@@ -233,8 +318,8 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
     if (save_disks && !(write_disk(drive[0], snapshot) && write_disk(drive[1], snapshot)))
         return false;
     for (drive_t& unit : drive) {
-        if (save_roms && unit.enable)
-            drive_write_rom_snapshot_module(unit, snapshot);
+        if (save_roms && unit.enable && !drive_write_rom_snapshot_module(unit, snapshot))
+            return false;
     }
     return true;
 }
@@ -261,4 +346,28 @@ bool drive_read_snapshot_module(snapshot_t& snapshot) {
         return false;
     file_system_read_snapshot_module(snapshot, first_virtual_unit);
     return true;
+}
+
+void drive_keep_disks() {
+    for (const drive_t& unit : drive) {
+        kept_disk_t& kept = kept_disks[unit.dnr];
+        kept = {.image = unit.image,
+                .surface = unit.gcr.get(),
+                .gcr = unit.gcr ? std::make_unique<gcr_t>(*unit.gcr) : nullptr,
+                .disk = unit.disk,
+                .head = unit.head};
+    }
+}
+
+void drive_put_back_disks(bool put_back) {
+    for (drive_t& unit : drive) {
+        kept_disk_t& kept = kept_disks[unit.dnr];
+        if (put_back && kept.gcr && unit.image == kept.image && unit.gcr.get() == kept.surface) {
+            // The head's view of its track lies in this very surface.
+            *unit.gcr = *kept.gcr;
+            unit.disk = kept.disk;
+            unit.head = kept.head;
+        }
+        kept = {};
+    }
 }

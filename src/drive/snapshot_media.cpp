@@ -73,13 +73,13 @@ std::optional<snapshot_module_t> drive_module_open(snapshot_t& snapshot, const s
     return m;
 }
 
-void drive_write_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
+bool drive_write_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     if (!unit.disk.gcr_image_loaded)
-        return;
+        return true;
     snapshot_module_t m =
         snapshot_module_create(snapshot, module_name("GCRIMAGE", unit), drive_module_version);
     transfer(m, *unit.gcr);
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool drive_read_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
@@ -133,11 +133,11 @@ bool drive_read_image_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     return snapshot_module_read_byte_array(*m, contents) && attach_temporary_image(unit, contents);
 }
 
-void drive_write_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
+bool drive_write_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     snapshot_module_t m =
         snapshot_module_create(snapshot, module_name("DRIVEROM", unit), drive_module_version);
     snapshot_module_write_byte_array(m, unit.rom.image(unit.model()));
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool drive_read_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot) {

@@ -14,7 +14,7 @@ constexpr snapshot_version_t drive_module_version{1, 0};
 std::optional<snapshot_module_t> drive_module_open(snapshot_t& snapshot, const std::string& name);
 
 /// "GCRIMAGE0" and "GCRIMAGE1" hold a whole surface. Once restored, it belongs to no file.
-void drive_write_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot);
+bool drive_write_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool drive_read_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 
 /// "IMAGE0" and "IMAGE1" hold the sectors of a D81, D80 or D82. They are restored into a temporary
@@ -23,6 +23,6 @@ bool drive_write_image_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool drive_read_image_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 
 /// "DRIVEROM0" and "DRIVEROM1" hold a unit's copy of its ROM, patches included.
-void drive_write_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot);
+bool drive_write_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool drive_read_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool drive_has_rom_snapshot_module(const drive_t& unit, snapshot_t& snapshot);

@@ -127,6 +127,51 @@ TEST(DriveSnapshot, ImpossibleValuesAreRefused) {
     EXPECT_EQ(drive[0].head.gcr_head_offset, 0x2000U - 7142);
 }
 
+/// The names of the modules in a snapshot, in their order.
+std::vector<std::string> module_names(const bytes_t& data) {
+    constexpr size_t file_header = 37, name_size = 16, size_field = 18;
+    std::vector<std::string> names;
+    for (size_t start = file_header; start < data.size();
+         start += get_le32(data, start + size_field)) {
+        const auto name = std::span(data).subspan(start, name_size);
+        names.emplace_back(name.begin(), std::ranges::find(name, 0));
+    }
+    return names;
+}
+
+class ModuleCutShort : public testing::TestWithParam<drive_type_t> {};
+
+TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
+    const std::string disk = GetParam() == DRIVE_TYPE_1581
+                                 ? make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81)
+                                 : make_disk("disk.d64", {file_to_load()});
+    test_drive_boot(GetParam(), {"-8", disk});
+    const disk_image_t* const image = drive[0].image;
+    // The first brings the drive up to the computer's clock.
+    save(true, true);
+    const std::string name = write_file("whole.ysf", read_file(save(true, true)));
+    const bytes_t before = read_file(name);
+    const std::vector<std::string> names = module_names(before);
+    EXPECT_THAT(names, testing::IsSupersetOf({"DRIVE", "DRIVECPU0", "DRIVEROM0", "VIC-II"}));
+
+    for (const std::string& module : names) {
+        SCOPED_TRACE(module);
+        snapshot_t snapshot = snapshot_open(name, "C64").value();
+        const snapshot_module_t m = snapshot_module_open(snapshot, module).value();
+        // The module loses its last byte, and says so in its size.
+        put_le32(snapshot.data, m.position - 4, u32(m.end - m.start - 1));
+        snapshot.data.erase(snapshot.data.begin() + static_cast<ptrdiff_t>(m.end) - 1);
+        EXPECT_FALSE(machine_read_snapshot(write_file("short.ysf", snapshot.data)));
+        EXPECT_FALSE(maincpu_int_status.global_pending_int & IK_RESET);
+        EXPECT_EQ(drive[0].image, image);
+        EXPECT_EQ(file_system_get_disk_name(8), disk);
+        EXPECT_TRUE(read_file(save(true, true)) == before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModuleCutShort, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1581),
+                         testing::PrintToStringParamName());
+
 TEST(DriveSnapshot, ARestoredSurfaceBelongsToNoFile) {
     const std::string disk = make_disk("disk.g64", {}, DISK_IMAGE_TYPE_G64);
     const bytes_t before = read_file(disk);
