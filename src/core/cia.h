@@ -84,7 +84,6 @@ struct cia_timer_unit_t : cia_timer_t {
 /// One chip. It must stay in place once initialised, since its alarms point at it.
 struct cia_state_t {
     std::string name; ///< Of its log and its snapshot module.
-    int unit = 0;     ///< Free for the wiring, to tell twin chips apart.
     cia_cpu_t cpu;
     cia_wiring_t wiring;
     log_t log = LOG_ERR;
@@ -114,7 +113,7 @@ struct cia_state_t {
 
 /// Opens the chip's log and binds its alarms and its clocks to the CPU. A reset must follow.
 void cia_init(cia_state_t& cia, const std::string& name, const cia_cpu_t& cpu,
-              const cia_wiring_t& wiring = {}, int unit = 0);
+              const cia_wiring_t& wiring = {});
 
 /// Clears the registers, stops the timers and restarts the time of day from zero.
 void cia_reset(cia_state_t& cia);
