@@ -161,66 +161,49 @@ struct board_module_t {
 constexpr board_module_t cpu_module{"DRIVECPU", drive_cpu_write_snapshot_module,
                                     drive_cpu_read_snapshot_module};
 
-constexpr board_module_t via1_module{
-    "VIA1D",
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return via_write_snapshot_module(unit.via1, snapshot);
-    },
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return via_read_snapshot_module(unit.via1, snapshot);
-    },
-};
+// The chips' own module functions, by the type of the chip.
+bool write_chip(via_state_t& via, snapshot_t& snapshot) {
+    return via_write_snapshot_module(via, snapshot);
+}
+bool read_chip(via_state_t& via, snapshot_t& snapshot) {
+    return via_read_snapshot_module(via, snapshot);
+}
+bool write_chip(cia_state_t& cia, snapshot_t& snapshot) {
+    return cia_write_snapshot_module(cia, snapshot);
+}
+bool read_chip(cia_state_t& cia, snapshot_t& snapshot) {
+    return cia_read_snapshot_module(cia, snapshot);
+}
+bool write_chip(riot_state_t& riot, snapshot_t& snapshot) {
+    return riot_write_snapshot_module(riot, snapshot);
+}
+bool read_chip(riot_state_t& riot, snapshot_t& snapshot) {
+    return riot_read_snapshot_module(riot, snapshot);
+}
 
-constexpr board_module_t via2_module{
-    "VIA2D",
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return via_write_snapshot_module(unit.via2, snapshot);
-    },
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return via_read_snapshot_module(unit.via2, snapshot);
-    },
-};
+/// The module of one of a unit's chips, which is named after it.
+template <auto chip>
+constexpr board_module_t chip_module(const char* name) {
+    return {name,
+            [](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.*chip, snapshot); },
+            [](drive_t& unit, snapshot_t& snapshot) { return read_chip(unit.*chip, snapshot); }};
+}
 
-constexpr board_module_t cia1571_module{
-    "CIA1571D",
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return cia_write_snapshot_module(unit.cia1571, snapshot);
-    },
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return cia_read_snapshot_module(unit.cia1571, snapshot);
-    },
-};
+constexpr board_module_t via1_module = chip_module<&drive_t::via1>("VIA1D");
+constexpr board_module_t via2_module = chip_module<&drive_t::via2>("VIA2D");
+constexpr board_module_t cia1571_module = chip_module<&drive_t::cia1571>("CIA1571D");
+constexpr board_module_t riot1_module = chip_module<&drive_t::riot1>("RIOT1D");
+constexpr board_module_t riot2_module = chip_module<&drive_t::riot2>("RIOT2D");
 
+/// The 1581's CIA puts out its ports once it is restored.
 constexpr board_module_t cia1581_module{
     "CIA1581D",
+    [](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.cia1581, snapshot); },
     [](drive_t& unit, snapshot_t& snapshot) {
-        return cia_write_snapshot_module(unit.cia1581, snapshot);
-    },
-    [](drive_t& unit, snapshot_t& snapshot) {
-        if (!cia_read_snapshot_module(unit.cia1581, snapshot))
+        if (!read_chip(unit.cia1581, snapshot))
             return false;
         cia1581_restore_ports(unit);
         return true;
-    },
-};
-
-constexpr board_module_t riot1_module{
-    "RIOT1D",
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return riot_write_snapshot_module(unit.riot1, snapshot);
-    },
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return riot_read_snapshot_module(unit.riot1, snapshot);
-    },
-};
-
-constexpr board_module_t riot2_module{
-    "RIOT2D",
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return riot_write_snapshot_module(unit.riot2, snapshot);
-    },
-    [](drive_t& unit, snapshot_t& snapshot) {
-        return riot_read_snapshot_module(unit.riot2, snapshot);
     },
 };
 
