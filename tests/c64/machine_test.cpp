@@ -281,10 +281,11 @@ TEST_F(MachineSnapshot, EveryTruncationIsRefusedAndTheProgramRunsOn) {
     snapshot_t snapshot = snapshot_open(file, "C64").value();
     const snapshot_module_t ram = snapshot_module_open(snapshot, "C64MEM").value();
     constexpr size_t ram_stride = 61;
-    for (size_t size = 0;
-         size<whole.size(); size += size> ram.position + 8 && size + ram_stride < ram.end - 8
-             ? ram_stride
-             : 1)
+    const auto step = [&](size_t size) {
+        const bool within_ram = size > ram.position + 8 && size + ram_stride < ram.end - 8;
+        return within_ram ? ram_stride : 1;
+    };
+    for (size_t size = 0; size < whole.size(); size += step(size))
         ASSERT_FALSE(machine_read_snapshot(write_file("cut.ysf", std::span(whole).first(size))));
     EXPECT_FALSE(reset_requested());
     ASSERT_TRUE(machine_write_snapshot(file, false, false));
