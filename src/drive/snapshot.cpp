@@ -245,16 +245,17 @@ bool write_disk(drive_t& unit, snapshot_t& snapshot) {
            drive_write_image_snapshot_module(unit, snapshot);
 }
 
-/// A disk that has been put into a unit cannot be taken out again as it was, so the disks come
-/// after everything else that may be refused.
+/// A disk that has been put into a unit cannot be taken out again as it was, so the disks go in
+/// once everything else that may be refused has been read, both of them included.
 bool read_units(snapshot_t& snapshot) {
-    return read_board(drive[0], snapshot) && read_board(drive[1], snapshot) &&
-           drive_read_rom_snapshot_module(drive[0], snapshot) &&
-           drive_read_rom_snapshot_module(drive[1], snapshot) &&
-           drive_read_image_snapshot_module(drive[0], snapshot) &&
-           drive_read_gcrimage_snapshot_module(drive[0], snapshot) &&
-           drive_read_image_snapshot_module(drive[1], snapshot) &&
-           drive_read_gcrimage_snapshot_module(drive[1], snapshot);
+    if (!(read_board(drive[0], snapshot) && read_board(drive[1], snapshot) &&
+          drive_read_rom_snapshot_module(drive[0], snapshot) &&
+          drive_read_rom_snapshot_module(drive[1], snapshot)))
+        return false;
+    auto disk0 = drive_read_disk_snapshot_modules(drive[0], snapshot);
+    auto disk1 = drive_read_disk_snapshot_modules(drive[1], snapshot);
+    return disk0 && disk1 && drive_put_snapshot_disk(drive[0], *disk0) &&
+           drive_put_snapshot_disk(drive[1], *disk1);
 }
 
 /// Even after a failure each unit is left either stopped, or running on its own disk.

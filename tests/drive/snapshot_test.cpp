@@ -141,11 +141,17 @@ std::vector<std::string> module_names(const bytes_t& data) {
 
 class ModuleCutShort : public testing::TestWithParam<drive_type_t> {};
 
+/// Beside a 1581, unit 9 is a 1541: one unit's disk is in the file as an image, the other's as a
+/// surface.
 TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
     const std::string disk = GetParam() == DRIVE_TYPE_1581
                                  ? make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81)
                                  : make_disk("disk.d64", {file_to_load()});
-    test_drive_boot(GetParam(), {"-8", disk});
+    const std::string other = make_disk("other.d64");
+    std::vector<std::string> options = {"-8", disk};
+    if (GetParam() == DRIVE_TYPE_1581)
+        options.insert(options.end(), {"-drive9type", "1541", "-9", other});
+    test_drive_boot(GetParam(), options);
     const disk_image_t* const image = drive[0].image;
     // The first brings the drive up to the computer's clock.
     save(true, true);
@@ -153,6 +159,9 @@ TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
     const bytes_t before = read_file(name);
     const std::vector<std::string> names = module_names(before);
     EXPECT_THAT(names, testing::IsSupersetOf({"DRIVE", "DRIVECPU0", "DRIVEROM0", "VIC-II"}));
+    if (GetParam() == DRIVE_TYPE_1581) {
+        EXPECT_THAT(names, testing::IsSupersetOf({"IMAGE0", "VIA2D1", "GCRIMAGE1"}));
+    }
 
     for (const std::string& module : names) {
         SCOPED_TRACE(module);
@@ -165,6 +174,9 @@ TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
         EXPECT_FALSE(maincpu_int_status.global_pending_int & IK_RESET);
         EXPECT_EQ(drive[0].image, image);
         EXPECT_EQ(file_system_get_disk_name(8), disk);
+        if (GetParam() == DRIVE_TYPE_1581) {
+            EXPECT_EQ(file_system_get_disk_name(9), other);
+        }
         EXPECT_TRUE(read_file(save(true, true)) == before);
     }
 }
