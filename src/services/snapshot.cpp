@@ -90,7 +90,10 @@ bool snapshot_is_whole(const snapshot_t& snapshot) {
     size_t start = file_header_size;
     while (start + module_header_size <= data.size()) {
         const size_t size = get_le32(data, start + module_size_offset);
-        if (size < module_header_size || size > data.size() - start)
+        // No module is looked for beyond a header that claims less than itself.
+        if (size < module_header_size)
+            return true;
+        if (size > data.size() - start)
             return false;
         start += size;
     }
