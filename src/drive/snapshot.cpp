@@ -151,14 +151,14 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
     head.bits_left = head.bits_moved = stored.bits_moved;
 }
 
-/// One of the modules of a unit's board, which each board lists in the order of the file.
+/// One of the modules of a unit's board, which each board lists in the order of the file. Each
+/// chip names its own module.
 struct board_module_t {
-    const char* name; ///< Followed by the unit's index, 0 or 1.
     bool (*write)(drive_t& unit, snapshot_t& snapshot);
     bool (*read)(drive_t& unit, snapshot_t& snapshot);
 };
 
-constexpr board_module_t cpu_module{"DRIVECPU", drive_cpu_write_snapshot_module,
+constexpr board_module_t cpu_module{drive_cpu_write_snapshot_module,
                                     drive_cpu_read_snapshot_module};
 
 // The chips' own module functions, by the type of the chip.
@@ -181,23 +181,21 @@ bool read_chip(riot_state_t& riot, snapshot_t& snapshot) {
     return riot_read_snapshot_module(riot, snapshot);
 }
 
-/// The module of one of a unit's chips, which is named after it.
+/// The module of one of a unit's chips.
 template <auto chip>
-constexpr board_module_t chip_module(const char* name) {
-    return {name,
-            [](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.*chip, snapshot); },
+constexpr board_module_t chip_module() {
+    return {[](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.*chip, snapshot); },
             [](drive_t& unit, snapshot_t& snapshot) { return read_chip(unit.*chip, snapshot); }};
 }
 
-constexpr board_module_t via1_module = chip_module<&drive_t::via1>("VIA1D");
-constexpr board_module_t via2_module = chip_module<&drive_t::via2>("VIA2D");
-constexpr board_module_t cia1571_module = chip_module<&drive_t::cia1571>("CIA1571D");
-constexpr board_module_t riot1_module = chip_module<&drive_t::riot1>("RIOT1D");
-constexpr board_module_t riot2_module = chip_module<&drive_t::riot2>("RIOT2D");
+constexpr board_module_t via1_module = chip_module<&drive_t::via1>();
+constexpr board_module_t via2_module = chip_module<&drive_t::via2>();
+constexpr board_module_t cia1571_module = chip_module<&drive_t::cia1571>();
+constexpr board_module_t riot1_module = chip_module<&drive_t::riot1>();
+constexpr board_module_t riot2_module = chip_module<&drive_t::riot2>();
 
 /// The 1581's CIA puts out its ports once it is restored.
 constexpr board_module_t cia1581_module{
-    "CIA1581D",
     [](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.cia1581, snapshot); },
     [](drive_t& unit, snapshot_t& snapshot) {
         if (!read_chip(unit.cia1581, snapshot))
@@ -207,8 +205,8 @@ constexpr board_module_t cia1581_module{
     },
 };
 
-/// Written only while the controller is busy, and read only if it is there.
-constexpr board_module_t fdc_module{"FDC", fdc_write_snapshot_module, fdc_read_snapshot_module};
+/// Not written for a controller that has not started since its reset, and required when read.
+constexpr board_module_t fdc_module{fdc_write_snapshot_module, fdc_read_snapshot_module};
 
 constexpr board_module_t vias_board[] = {cpu_module, via1_module, via2_module};
 constexpr board_module_t vias_and_cia_board[] = {cpu_module, via1_module, via2_module,

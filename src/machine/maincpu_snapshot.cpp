@@ -12,8 +12,8 @@ constexpr snapshot_version_t module_version{1, 0};
 /// set from a later clock could wrap round.
 constexpr clk_t latest_clk = clk_guard_limit + 2 * C64_PAL_CYCLES_PER_RFSH;
 
-/// The fields before the interrupt lines, which are restored only once the clock is known to be
-/// good.
+/// The fields before the interrupt lines. The registers are read in place; the clock and the lines
+/// wait until the clock is known to be good.
 void transfer(snapshot_module_t& m, clk_t& clk) {
     snapshot_module_dword(m, clk);
     cpu_regs_snapshot(m, maincpu_regs);
