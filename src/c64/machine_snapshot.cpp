@@ -128,7 +128,7 @@ bool machine_read_snapshot(const std::string& name) {
     // A module can still be refused when others have been read. The machine then goes on from a
     // snapshot of itself, which holds its ROMs and leaves the disks where they are.
     auto own = write_snapshot({}, {.roms = true, .disks = false});
-    drive_keep_disks();
+    drive_keep_units();
     const bool restored = read_modules(*snapshot);
     if (!restored) {
         if (own)
@@ -137,7 +137,7 @@ bool machine_read_snapshot(const std::string& name) {
         if (!own || !read_modules(*own))
             interrupt_trigger_reset(maincpu_int_status);
     }
-    drive_put_back_disks(!restored);
+    drive_put_back_units(!restored);
     maincpu_rmw_flag = 0;
     return restored;
 }

@@ -48,10 +48,10 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
 bool drive_read_snapshot_module(snapshot_t& snapshot);
 
 /// Reading a snapshot puts a disk that stays in its unit in again, as if it were new, and turns
-/// its surface afresh from the image. For a snapshot that may be refused, this keeps how each
-/// disk sits and turns as it is now ...
-void drive_keep_disks();
+/// its surface afresh from the image. For a snapshot that may be refused, this keeps each unit's
+/// settings and ROM, and how its disk sits and turns, as they are now ...
+void drive_keep_units();
 
-/// ... and this, once the machine has been restored from a snapshot of itself, puts that back into
-/// each unit that still holds the same surface. Either way the copy is then dropped.
-void drive_put_back_disks(bool put_back);
+/// ... and this, once the machine has been restored from a snapshot of itself, puts them back, the
+/// disk into each unit that still holds the same surface. Either way the copy is then dropped.
+void drive_put_back_units(bool put_back);

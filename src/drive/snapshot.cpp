@@ -37,8 +37,14 @@ struct record_t {
 
 using records_t = std::array<record_t, 2>;
 
-/// A unit's disk as it was before a snapshot was read.
-struct kept_disk_t {
+/// A unit's settings, ROM and disk as they were before a snapshot was read.
+struct kept_unit_t {
+    int type = DRIVE_TYPE_NONE;
+    int clock_frequency = 1;
+    int idle_method = 0;
+    int extend_image_policy = 0;
+    int parallel_cable_enabled = 0;
+    drive_rom_t rom;
     const disk_image_t* image = nullptr;
     const gcr_t* surface = nullptr;
     std::unique_ptr<gcr_t> gcr;
@@ -46,7 +52,8 @@ struct kept_disk_t {
     drive_head_t head;
 };
 
-std::array<kept_disk_t, 2> kept_disks;
+std::array<kept_unit_t, 2> kept_units;
+int kept_sync_factor = 0;
 
 record_t make_record(const drive_t& unit) {
     return {
@@ -330,26 +337,48 @@ bool drive_read_snapshot_module(snapshot_t& snapshot) {
     return true;
 }
 
-void drive_keep_disks() {
+void drive_keep_units() {
+    kept_sync_factor = drive_common.sync_factor;
     for (const drive_t& unit : drive) {
-        kept_disk_t& kept = kept_disks[unit.dnr];
-        kept = {.image = unit.image,
-                .surface = unit.gcr.get(),
-                .gcr = unit.gcr ? std::make_unique<gcr_t>(*unit.gcr) : nullptr,
-                .disk = unit.disk,
-                .head = unit.head};
+        kept_units[unit.dnr] = {.type = unit.type,
+                                .clock_frequency = unit.clock_frequency,
+                                .idle_method = unit.idle_method,
+                                .extend_image_policy = unit.extend_image_policy,
+                                .parallel_cable_enabled = unit.parallel_cable_enabled,
+                                .rom = unit.rom,
+                                .image = unit.image,
+                                .surface = unit.gcr.get(),
+                                .gcr = unit.gcr ? std::make_unique<gcr_t>(*unit.gcr) : nullptr,
+                                .disk = unit.disk,
+                                .head = unit.head};
     }
 }
 
-void drive_put_back_disks(bool put_back) {
+void drive_put_back_units(bool put_back) {
     for (drive_t& unit : drive) {
-        kept_disk_t& kept = kept_disks[unit.dnr];
-        if (put_back && kept.gcr && unit.image == kept.image && unit.gcr.get() == kept.surface) {
+        kept_unit_t& kept = kept_units[unit.dnr];
+        // The settings are in no module while true drive emulation is off, and a unit that has no
+        // ROM is in none as the type it is set to.
+        if (put_back) {
+            unit.type = kept.type;
+            unit.clock_frequency = kept.clock_frequency;
+            unit.idle_method = kept.idle_method;
+            unit.extend_image_policy = kept.extend_image_policy;
+            unit.parallel_cable_enabled = kept.parallel_cable_enabled;
+            unit.rom = kept.rom;
+            drive_mem_init(unit);
+        }
+        if (put_back && unit.image == kept.image && unit.gcr.get() == kept.surface) {
             // The head's view of its track lies in this very surface.
-            *unit.gcr = *kept.gcr;
+            if (kept.gcr)
+                *unit.gcr = *kept.gcr;
             unit.disk = kept.disk;
             unit.head = kept.head;
         }
         kept = {};
+    }
+    if (put_back) {
+        drive_common.sync_factor = kept_sync_factor;
+        drive_apply_sync_factor();
     }
 }

@@ -184,6 +184,31 @@ TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
 INSTANTIATE_TEST_SUITE_P(Models, ModuleCutShort, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1581),
                          testing::PrintToStringParamName());
 
+TEST(DriveSnapshot, ARefusedSnapshotLeavesEverySettingOfTheDrives) {
+    test_drive_boot(DRIVE_TYPE_1541, {"-drive8idle", "0", "-drive8extend", "2", "-drive9type",
+                                      "1581", "-drive9idle", "0"});
+    ASSERT_TRUE(resources_set_value("Drive8ParallelCable", 1));
+    // The second VIA's module has a version that no reader knows.
+    snapshot_t snapshot = snapshot_open(save(), "C64").value();
+    const snapshot_module_t via = snapshot_module_open(snapshot, "VIA2D0").value();
+    snapshot.data[via.start + 16] = 2;
+    const std::string refused = write_file("refused.ysf", snapshot.data);
+
+    const std::pair<const char*, int> settings[] = {
+        {"DriveTrueEmulation", 0},  {"Drive8Type", DRIVE_TYPE_1581},
+        {"Drive8IdleMethod", 2},    {"Drive8ExtendImagePolicy", 0},
+        {"Drive8ParallelCable", 0}, {"Drive9Type", DRIVE_TYPE_1541},
+        {"DriveSyncFactor", -2},
+    };
+    for (const auto& [name, value] : settings)
+        ASSERT_TRUE(resources_set_value(name, value)) << name;
+    const int clock = drive[0].clock_frequency;
+    EXPECT_FALSE(machine_read_snapshot(refused));
+    for (const auto& [name, value] : settings)
+        EXPECT_EQ(resources_get_int(name), value) << name;
+    EXPECT_EQ(drive[0].clock_frequency, clock);
+}
+
 TEST(DriveSnapshot, ARestoredSurfaceBelongsToNoFile) {
     const std::string disk = make_disk("disk.g64", {}, DISK_IMAGE_TYPE_G64);
     const bytes_t before = read_file(disk);
