@@ -250,17 +250,61 @@ bool write_disk(drive_t& unit, snapshot_t& snapshot) {
            drive_write_image_snapshot_module(unit, snapshot);
 }
 
+/// What a snapshot holds besides the drives' state.
+struct extras_t {
+    bool disks;
+    bool roms;
+};
+
+/// A kind of module that each unit may have. Reading a disk only takes it from the file.
+struct unit_modules_t {
+    bool (*write)(drive_t& unit, snapshot_t& snapshot, extras_t extras);
+    bool (*read)(drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk);
+};
+
+/// After "DRIVE", in the order of the file: unit 8's modules of a kind, then unit 9's.
+constexpr unit_modules_t unit_modules[] = {
+    {[](drive_t& unit, snapshot_t& snapshot, extras_t) {
+         return !unit.enable || write_board(unit, snapshot);
+     },
+     [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
+         return read_board(unit, snapshot);
+     }},
+    // The disk is in the file whether its unit is running or not.
+    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+         return !extras.disks || write_disk(unit, snapshot);
+     },
+     [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk) {
+         auto read = drive_read_disk_snapshot_modules(unit, snapshot);
+         if (read)
+             disk = std::move(*read);
+         return read.has_value();
+     }},
+    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+         return !(extras.roms && unit.enable) || drive_write_rom_snapshot_module(unit, snapshot);
+     },
+     [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
+         return drive_read_rom_snapshot_module(unit, snapshot);
+     }},
+};
+
+bool write_units(snapshot_t& snapshot, extras_t extras) {
+    return std::ranges::all_of(unit_modules, [&](const unit_modules_t& modules) {
+        return modules.write(drive[0], snapshot, extras) &&
+               modules.write(drive[1], snapshot, extras);
+    });
+}
+
 /// A disk that has been put into a unit cannot be taken out again as it was, so the disks go in
 /// once everything else that may be refused has been read, both of them included.
 bool read_units(snapshot_t& snapshot) {
-    if (!(read_board(drive[0], snapshot) && read_board(drive[1], snapshot) &&
-          drive_read_rom_snapshot_module(drive[0], snapshot) &&
-          drive_read_rom_snapshot_module(drive[1], snapshot)))
-        return false;
-    auto disk0 = drive_read_disk_snapshot_modules(drive[0], snapshot);
-    auto disk1 = drive_read_disk_snapshot_modules(drive[1], snapshot);
-    return disk0 && disk1 && drive_put_snapshot_disk(drive[0], *disk0) &&
-           drive_put_snapshot_disk(drive[1], *disk1);
+    std::array<drive_snapshot_disk_t, 2> disks;
+    const bool read = std::ranges::all_of(unit_modules, [&](const unit_modules_t& modules) {
+        return modules.read(drive[0], snapshot, disks[0]) &&
+               modules.read(drive[1], snapshot, disks[1]);
+    });
+    return read && drive_put_snapshot_disk(drive[0], disks[0]) &&
+           drive_put_snapshot_disk(drive[1], disks[1]);
 }
 
 /// Even after a failure each unit is left either stopped, or running on its own disk.
@@ -300,17 +344,7 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
     if (!transfer(m, drive_common.sync_factor, records))
         return false;
 
-    for (drive_t& unit : drive) {
-        if (unit.enable && !write_board(unit, snapshot))
-            return false;
-    }
-    if (save_disks && !(write_disk(drive[0], snapshot) && write_disk(drive[1], snapshot)))
-        return false;
-    for (drive_t& unit : drive) {
-        if (save_roms && unit.enable && !drive_write_rom_snapshot_module(unit, snapshot))
-            return false;
-    }
-    return true;
+    return write_units(snapshot, {.disks = save_disks, .roms = save_roms});
 }
 
 bool drive_read_snapshot_module(snapshot_t& snapshot) {
