@@ -45,6 +45,7 @@ struct kept_unit_t {
     int extend_image_policy = 0;
     int parallel_cable_enabled = 0;
     drive_rom_t rom;
+    wd1770_t wd1770; ///< In no module: a snapshot's CPU resets it.
     const disk_image_t* image = nullptr;
     const gcr_t* surface = nullptr;
     std::unique_ptr<gcr_t> gcr;
@@ -380,6 +381,7 @@ void drive_keep_units() {
                                 .extend_image_policy = unit.extend_image_policy,
                                 .parallel_cable_enabled = unit.parallel_cable_enabled,
                                 .rom = unit.rom,
+                                .wd1770 = unit.wd1770,
                                 .image = unit.image,
                                 .surface = unit.gcr.get(),
                                 .gcr = unit.gcr ? std::make_unique<gcr_t>(*unit.gcr) : nullptr,
@@ -401,6 +403,9 @@ void drive_put_back_units(bool put_back) {
             unit.parallel_cable_enabled = kept.parallel_cable_enabled;
             unit.rom = kept.rom;
             drive_mem_init(unit);
+            disk_image_t* const disk = unit.wd1770.image;
+            unit.wd1770 = kept.wd1770;
+            unit.wd1770.image = disk;
         }
         if (put_back && unit.image == kept.image && unit.gcr.get() == kept.surface) {
             // The head's view of its track lies in this very surface.

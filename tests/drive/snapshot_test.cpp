@@ -203,7 +203,12 @@ TEST(DriveSnapshot, ARefusedSnapshotLeavesEverySettingOfTheDrives) {
     for (const auto& [name, value] : settings)
         ASSERT_TRUE(resources_set_value(name, value)) << name;
     const int clock = drive[0].clock_frequency;
+    // The snapshot's CPU resets the controller, which has no module of its own.
+    drive[0].wd1770.reg[1] = 40;
+    drive[0].wd1770.current_track = 40;
     EXPECT_FALSE(machine_read_snapshot(refused));
+    EXPECT_EQ(drive[0].wd1770.reg[1], 40);
+    EXPECT_EQ(drive[0].wd1770.current_track, 40);
     for (const auto& [name, value] : settings)
         EXPECT_EQ(resources_get_int(name), value) << name;
     EXPECT_EQ(drive[0].clock_frequency, clock);
