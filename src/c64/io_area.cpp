@@ -10,6 +10,10 @@
 #include "sound/sid/sid.h"
 #include "video/vicii/vic_ii.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace {
 
 /// A cartridge hides the identification block, and both hide the REU.
@@ -28,20 +32,27 @@ void mem_store_io2(uint16_t address, uint8_t value) {
         reu_store(address, value);
 }
 
+/// A device answers from its first address up to that of the next.
+struct io_range_t {
+    uint16_t first;
+    io_device_t device;
+};
+
+constexpr std::array<io_range_t, 7> io_ranges{{
+    {0xD000, {vic_ii_read, vic_ii_peek, vic_ii_store}},
+    {0xD400, {sid_read, sid_read, sid_store}},
+    {0xD800, {colorram_read, colorram_read, colorram_store}},
+    {0xDC00, cia_bus_device<cia1>},
+    {0xDD00, cia_bus_device<cia2>},
+    {0xDE00, {cartridge_read_io1, cartridge_read_io1, cartridge_store_io1}},
+    {0xDF00, {mem_read_io2, mem_read_io2, mem_store_io2}},
+}};
+
+static_assert(io_ranges.front().first == io_area_start);
+
 } // namespace
 
 io_device_t io_device_at(uint16_t address) {
-    if (address < 0xD400)
-        return {vic_ii_read, vic_ii_peek, vic_ii_store};
-    if (address < 0xD800)
-        return {sid_read, sid_read, sid_store};
-    if (address < 0xDC00)
-        return {colorram_read, colorram_read, colorram_store};
-    if (address < 0xDD00)
-        return cia_bus_device<cia1>;
-    if (address < 0xDE00)
-        return cia_bus_device<cia2>;
-    if (address < 0xDF00)
-        return {cartridge_read_io1, cartridge_read_io1, cartridge_store_io1};
-    return {mem_read_io2, mem_read_io2, mem_store_io2};
+    const auto after = std::ranges::upper_bound(io_ranges, address, {}, &io_range_t::first);
+    return std::prev(after)->device;
 }

@@ -13,6 +13,10 @@
 #include "sound/sid/sid.h"
 #include "video/vicii/vic_ii.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
 namespace {
 
 constexpr char machine_name[] = "C64";
@@ -26,15 +30,6 @@ void settle_interrupts() {
     cia_catch_up_timers(cia2);
 }
 
-bool write_modules(snapshot_t& snapshot, bool save_roms, bool save_disks) {
-    return maincpu_write_snapshot_module(snapshot) &&
-           mem_write_snapshot_module(snapshot, save_roms) &&
-           cia_write_snapshot_module(cia1, snapshot) && cia_write_snapshot_module(cia2, snapshot) &&
-           sid_write_snapshot_module(snapshot) &&
-           drive_write_snapshot_module(snapshot, save_disks, save_roms) &&
-           vic_ii_write_snapshot_module(snapshot);
-}
-
 /// The devices that have no module follow the new clock at once, before the processor port can
 /// start the tape's motor in the new time.
 bool read_cpu_and_clock(snapshot_t& snapshot) {
@@ -45,13 +40,61 @@ bool read_cpu_and_clock(snapshot_t& snapshot) {
     return restored;
 }
 
+/// What a snapshot holds besides the machine's state.
+struct extras_t {
+    bool roms;
+    bool disks;
+};
+
+/// One owner's modules: named after the first of them, and written and read in this order.
+struct machine_module_t {
+    const char* name;
+    bool (*write)(snapshot_t& snapshot, extras_t extras);
+    bool (*read)(snapshot_t& snapshot);
+};
+
+constexpr machine_module_t machine_modules[] = {
+    {"MAINCPU", [](snapshot_t& s, extras_t) { return maincpu_write_snapshot_module(s); },
+     read_cpu_and_clock},
+    // With "C64ROM" and "REU1764".
+    {"C64MEM",
+     [](snapshot_t& s, extras_t extras) { return mem_write_snapshot_module(s, extras.roms); },
+     mem_read_snapshot_module},
+    {"CIA1", [](snapshot_t& s, extras_t) { return cia_write_snapshot_module(cia1, s); },
+     [](snapshot_t& s) { return cia_read_snapshot_module(cia1, s); }},
+    {"CIA2", [](snapshot_t& s, extras_t) { return cia_write_snapshot_module(cia2, s); },
+     cia2_read_snapshot_module},
+    {"SID", [](snapshot_t& s, extras_t) { return sid_write_snapshot_module(s); },
+     sid_read_snapshot_module},
+    // With the virtual drives' modules, and those of each unit's board, disk and ROM.
+    {"DRIVE",
+     [](snapshot_t& s, extras_t extras) {
+         return drive_write_snapshot_module(s, extras.disks, extras.roms);
+     },
+     drive_read_snapshot_module},
+    {"VIC-II", [](snapshot_t& s, extras_t) { return vic_ii_write_snapshot_module(s); },
+     vic_ii_read_snapshot_module},
+};
+
+/// The drives can put the disks of the snapshot into their units, which cannot be undone; so they
+/// are read after all else that may still be refused.
+constexpr std::string_view read_last = "DRIVE";
+
+bool write_modules(snapshot_t& snapshot, extras_t extras) {
+    return std::ranges::all_of(machine_modules, [&](const machine_module_t& module) {
+        return module.write(snapshot, extras);
+    });
+}
+
 bool read_modules(snapshot_t& snapshot) {
     drive_finish_pending_work();
     vic_ii_unset_raster_alarms();
-    return read_cpu_and_clock(snapshot) && mem_read_snapshot_module(snapshot) &&
-           cia_read_snapshot_module(cia1, snapshot) && cia2_read_snapshot_module(snapshot) &&
-           sid_read_snapshot_module(snapshot) && drive_read_snapshot_module(snapshot) &&
-           vic_ii_read_snapshot_module(snapshot);
+    const auto read = [&](bool last) {
+        return std::ranges::all_of(machine_modules, [&](const machine_module_t& module) {
+            return (module.name == read_last) != last || module.read(snapshot);
+        });
+    };
+    return read(false) && read(true);
 }
 
 bool check_version(snapshot_version_t version) {
@@ -62,23 +105,39 @@ bool check_version(snapshot_version_t version) {
     return false;
 }
 
+std::optional<snapshot_t> write_snapshot(const std::string& name, extras_t extras) {
+    snapshot_t snapshot = snapshot_create(name, own_version, machine_name);
+    settle_interrupts();
+    if (!write_modules(snapshot, extras))
+        return std::nullopt;
+    return snapshot;
+}
+
 } // namespace
 
 bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks) {
-    snapshot_t snapshot = snapshot_create(name, own_version, machine_name);
-    settle_interrupts();
-    return write_modules(snapshot, save_roms, save_disks) && snapshot_close(snapshot);
+    const auto snapshot = write_snapshot(name, {.roms = save_roms, .disks = save_disks});
+    return snapshot && snapshot_close(*snapshot);
 }
 
 bool machine_read_snapshot(const std::string& name) {
     auto snapshot = snapshot_open(name, machine_name);
-    if (!snapshot)
+    if (!snapshot || !check_version(snapshot->version) || !snapshot_is_whole(*snapshot))
         return false;
 
-    const bool restored = check_version(snapshot->version) && read_modules(*snapshot);
+    // A module can still be refused when others have been read. The machine then goes on from a
+    // snapshot of itself, which holds its ROMs and leaves the disks where they are.
+    auto own = write_snapshot({}, {.roms = true, .disks = false});
+    drive_keep_units();
+    const bool restored = read_modules(*snapshot);
+    if (!restored) {
+        if (own)
+            own->writing = false;
+        // A machine that is partly restored is of no use.
+        if (!own || !read_modules(*own))
+            interrupt_trigger_reset(maincpu_int_status);
+    }
+    drive_put_back_units(!restored);
     maincpu_rmw_flag = 0;
-    // A machine that is partly restored is of no use.
-    if (!restored)
-        interrupt_trigger_reset(maincpu_int_status);
     return restored;
 }

@@ -233,9 +233,8 @@ void store_register(cia_state_t& cia, cia_register_t reg, uint8_t value, clk_t c
 } // namespace
 
 void cia_init(cia_state_t& cia, const std::string& name, const cia_cpu_t& cpu,
-              const cia_wiring_t& wiring, int unit) {
+              const cia_wiring_t& wiring) {
     cia.name = name;
-    cia.unit = unit;
     cia.cpu = cpu;
     cia.wiring = wiring;
     cia.log = log_open(name);

@@ -83,11 +83,8 @@ struct cia_timer_unit_t : cia_timer_t {
 
 /// One chip. It must stay in place once initialised, since its alarms point at it.
 struct cia_state_t {
-    std::string name; ///< Of its log and its snapshot module.
-    int unit = 0;     ///< Free for the wiring, to tell twin chips apart.
     cia_cpu_t cpu;
     cia_wiring_t wiring;
-    log_t log = LOG_ERR;
 
     /// As last written. The timers and the time of day keep their own; `cia_icr` holds the mask.
     std::array<uint8_t, 16> regs{};
@@ -110,11 +107,15 @@ struct cia_state_t {
     clk_t last_read_clk = 0;
     clk_t read_offset = 0; ///< Counts the further reads made at `last_read_clk`.
     uint8_t last_read = 0; ///< What a read-modify-write instruction writes back first.
+
+    // Behind all that the chip's accesses use, since only its set-up and its messages need these.
+    std::string name; ///< Of its log and its snapshot module.
+    log_t log = LOG_ERR;
 };
 
 /// Opens the chip's log and binds its alarms and its clocks to the CPU. A reset must follow.
 void cia_init(cia_state_t& cia, const std::string& name, const cia_cpu_t& cpu,
-              const cia_wiring_t& wiring = {}, int unit = 0);
+              const cia_wiring_t& wiring = {});
 
 /// Clears the registers, stops the timers and restarts the time of day from zero.
 void cia_reset(cia_state_t& cia);

@@ -68,5 +68,5 @@ memspace_t drive_memspace(const drive_t& unit);
 
 /// Write and read the module "DRIVECPU0" or "DRIVECPU1". Reading it resets the chips, whose own
 /// modules are to follow.
-void drive_cpu_write_snapshot_module(drive_t& unit, snapshot_t& snapshot);
+bool drive_cpu_write_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool drive_cpu_read_snapshot_module(drive_t& unit, snapshot_t& snapshot);

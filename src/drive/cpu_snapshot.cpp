@@ -40,12 +40,12 @@ void transfer_ram(snapshot_module_t& m, drive_t& unit) {
 
 } // namespace
 
-void drive_cpu_write_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
+bool drive_cpu_write_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     snapshot_module_t m = snapshot_module_create(snapshot, module_name(unit), version);
     transfer_state(m, unit);
     interrupt_write_snapshot(unit.cpu.int_status, m);
     transfer_ram(m, unit);
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool drive_cpu_read_snapshot_module(drive_t& unit, snapshot_t& snapshot) {

@@ -46,3 +46,12 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
 
 /// Reads them back. A snapshot without true drives switches true drive emulation off.
 bool drive_read_snapshot_module(snapshot_t& snapshot);
+
+/// Reading a snapshot puts a disk that stays in its unit in again, as if it were new, and turns
+/// its surface afresh from the image. For a snapshot that may be refused, this keeps each unit's
+/// settings and ROM, and how its disk sits and turns, as they are now ...
+void drive_keep_units();
+
+/// ... and this, once the machine has been restored from a snapshot of itself, puts them back, the
+/// disk into each unit that still holds the same surface. Either way the copy is then dropped.
+void drive_put_back_units(bool put_back);

@@ -37,6 +37,25 @@ struct record_t {
 
 using records_t = std::array<record_t, 2>;
 
+/// A unit's settings, ROM and disk as they were before a snapshot was read.
+struct kept_unit_t {
+    int type = DRIVE_TYPE_NONE;
+    int clock_frequency = 1;
+    int idle_method = 0;
+    int extend_image_policy = 0;
+    int parallel_cable_enabled = 0;
+    drive_rom_t rom;
+    wd1770_t wd1770; ///< In no module: a snapshot's CPU resets it.
+    const disk_image_t* image = nullptr;
+    const gcr_t* surface = nullptr;
+    std::unique_ptr<gcr_t> gcr;
+    drive_disk_t disk;
+    drive_head_t head;
+};
+
+std::array<kept_unit_t, 2> kept_units;
+int kept_sync_factor = 0;
+
 record_t make_record(const drive_t& unit) {
     return {
         // A unit that has no ROM has no state to restore either.
@@ -140,61 +159,160 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
     head.bits_left = head.bits_moved = stored.bits_moved;
 }
 
-bool write_board(drive_t& unit, snapshot_t& snapshot) {
-    const drive_model_t& model = unit.model();
-    drive_cpu_write_snapshot_module(unit, snapshot);
-    if (model.has_vias()) {
-        via_write_snapshot_module(unit.via1, snapshot);
-        via_write_snapshot_module(unit.via2, snapshot);
-    }
-    if (model.has_riots()) {
-        riot_write_snapshot_module(unit.riot1, snapshot);
-        riot_write_snapshot_module(unit.riot2, snapshot);
-        fdc_write_snapshot_module(unit, snapshot);
-    }
-    if (model.board == drive_board_t::vias_and_cia)
-        return cia_write_snapshot_module(unit.cia1571, snapshot);
-    return model.board != drive_board_t::cia || cia_write_snapshot_module(unit.cia1581, snapshot);
+/// One of the modules of a unit's board, which each board lists in the order of the file. Each
+/// chip names its own module.
+struct board_module_t {
+    bool (*write)(drive_t& unit, snapshot_t& snapshot);
+    bool (*read)(drive_t& unit, snapshot_t& snapshot);
+};
+
+constexpr board_module_t cpu_module{drive_cpu_write_snapshot_module,
+                                    drive_cpu_read_snapshot_module};
+
+// The chips' own module functions, by the type of the chip.
+bool write_chip(via_state_t& via, snapshot_t& snapshot) {
+    return via_write_snapshot_module(via, snapshot);
+}
+bool read_chip(via_state_t& via, snapshot_t& snapshot) {
+    return via_read_snapshot_module(via, snapshot);
+}
+bool write_chip(cia_state_t& cia, snapshot_t& snapshot) {
+    return cia_write_snapshot_module(cia, snapshot);
+}
+bool read_chip(cia_state_t& cia, snapshot_t& snapshot) {
+    return cia_read_snapshot_module(cia, snapshot);
+}
+bool write_chip(riot_state_t& riot, snapshot_t& snapshot) {
+    return riot_write_snapshot_module(riot, snapshot);
+}
+bool read_chip(riot_state_t& riot, snapshot_t& snapshot) {
+    return riot_read_snapshot_module(riot, snapshot);
 }
 
-bool write_disk(drive_t& unit, snapshot_t& snapshot) {
-    drive_write_gcrimage_snapshot_module(unit, snapshot);
-    return drive_write_image_snapshot_module(unit, snapshot);
+/// The module of one of a unit's chips.
+template <auto chip>
+constexpr board_module_t chip_module() {
+    return {[](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.*chip, snapshot); },
+            [](drive_t& unit, snapshot_t& snapshot) { return read_chip(unit.*chip, snapshot); }};
+}
+
+constexpr board_module_t via1_module = chip_module<&drive_t::via1>();
+constexpr board_module_t via2_module = chip_module<&drive_t::via2>();
+constexpr board_module_t cia1571_module = chip_module<&drive_t::cia1571>();
+constexpr board_module_t riot1_module = chip_module<&drive_t::riot1>();
+constexpr board_module_t riot2_module = chip_module<&drive_t::riot2>();
+
+/// The 1581's CIA puts out its ports once it is restored.
+constexpr board_module_t cia1581_module{
+    [](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.cia1581, snapshot); },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        if (!read_chip(unit.cia1581, snapshot))
+            return false;
+        cia1581_restore_ports(unit);
+        return true;
+    },
+};
+
+/// Not written for a controller that has not started since its reset, and required when read.
+constexpr board_module_t fdc_module{fdc_write_snapshot_module, fdc_read_snapshot_module};
+
+constexpr board_module_t vias_board[] = {cpu_module, via1_module, via2_module};
+constexpr board_module_t vias_and_cia_board[] = {cpu_module, via1_module, via2_module,
+                                                 cia1571_module};
+constexpr board_module_t cia_board[] = {cpu_module, cia1581_module};
+constexpr board_module_t riots_board[] = {cpu_module, riot1_module, riot2_module, fdc_module};
+
+std::span<const board_module_t> board_modules(drive_board_t board) {
+    switch (board) {
+    case drive_board_t::none: return {};
+    case drive_board_t::vias: return vias_board;
+    case drive_board_t::vias_and_cia: return vias_and_cia_board;
+    case drive_board_t::cia: return cia_board;
+    case drive_board_t::riots: return riots_board;
+    }
+    return {};
+}
+
+bool write_board(drive_t& unit, snapshot_t& snapshot) {
+    return std::ranges::all_of(
+        board_modules(unit.model().board),
+        [&](const board_module_t& module) { return module.write(unit, snapshot); });
 }
 
 bool read_board(drive_t& unit, snapshot_t& snapshot) {
-    const drive_model_t& model = unit.model();
-    if (!drive_cpu_read_snapshot_module(unit, snapshot))
-        return false;
-    if (model.has_riots()) {
-        return riot_read_snapshot_module(unit.riot1, snapshot) &&
-               riot_read_snapshot_module(unit.riot2, snapshot) &&
-               fdc_read_snapshot_module(unit, snapshot);
-    }
-    if (model.has_vias()) {
-        return via_read_snapshot_module(unit.via1, snapshot) &&
-               via_read_snapshot_module(unit.via2, snapshot) &&
-               (model.board == drive_board_t::vias ||
-                cia_read_snapshot_module(unit.cia1571, snapshot));
-    }
-    if (!cia_read_snapshot_module(unit.cia1581, snapshot))
-        return false;
-    cia1581_restore_ports(unit);
-    return true;
+    return !is_to_run(unit, unit.type) ||
+           std::ranges::all_of(
+               board_modules(unit.model().board),
+               [&](const board_module_t& module) { return module.read(unit, snapshot); });
 }
 
-bool read_unit(drive_t& unit, snapshot_t& snapshot) {
-    return (!is_to_run(unit, unit.type) || read_board(unit, snapshot)) &&
-           drive_read_image_snapshot_module(unit, snapshot) &&
-           drive_read_gcrimage_snapshot_module(unit, snapshot) &&
-           drive_read_rom_snapshot_module(unit, snapshot);
+bool write_disk(drive_t& unit, snapshot_t& snapshot) {
+    return drive_write_gcrimage_snapshot_module(unit, snapshot) &&
+           drive_write_image_snapshot_module(unit, snapshot);
+}
+
+/// What a snapshot holds besides the drives' state.
+struct extras_t {
+    bool disks;
+    bool roms;
+};
+
+/// A kind of module that each unit may have. Reading a disk only takes it from the file.
+struct unit_modules_t {
+    bool (*write)(drive_t& unit, snapshot_t& snapshot, extras_t extras);
+    bool (*read)(drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk);
+};
+
+/// After "DRIVE", in the order of the file: unit 8's modules of a kind, then unit 9's.
+constexpr unit_modules_t unit_modules[] = {
+    {[](drive_t& unit, snapshot_t& snapshot, extras_t) {
+         return !unit.enable || write_board(unit, snapshot);
+     },
+     [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
+         return read_board(unit, snapshot);
+     }},
+    // The disk is in the file whether its unit is running or not.
+    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+         return !extras.disks || write_disk(unit, snapshot);
+     },
+     [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk) {
+         auto read = drive_read_disk_snapshot_modules(unit, snapshot);
+         if (read)
+             disk = std::move(*read);
+         return read.has_value();
+     }},
+    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+         return !(extras.roms && unit.enable) || drive_write_rom_snapshot_module(unit, snapshot);
+     },
+     [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
+         return drive_read_rom_snapshot_module(unit, snapshot);
+     }},
+};
+
+bool write_units(snapshot_t& snapshot, extras_t extras) {
+    return std::ranges::all_of(unit_modules, [&](const unit_modules_t& modules) {
+        return modules.write(drive[0], snapshot, extras) &&
+               modules.write(drive[1], snapshot, extras);
+    });
+}
+
+/// A disk that has been put into a unit cannot be taken out again as it was, so the disks go in
+/// once everything else that may be refused has been read, both of them included.
+bool read_units(snapshot_t& snapshot) {
+    std::array<drive_snapshot_disk_t, 2> disks;
+    const bool read = std::ranges::all_of(unit_modules, [&](const unit_modules_t& modules) {
+        return modules.read(drive[0], snapshot, disks[0]) &&
+               modules.read(drive[1], snapshot, disks[1]);
+    });
+    return read && drive_put_snapshot_disk(drive[0], disks[0]) &&
+           drive_put_snapshot_disk(drive[1], disks[1]);
 }
 
 /// Even after a failure each unit is left either stopped, or running on its own disk.
 bool restore_units(const records_t& records, snapshot_t& snapshot) {
     for (drive_t& unit : drive)
         restore_record(unit, records[unit.dnr]);
-    const bool restored = read_unit(drive[0], snapshot) && read_unit(drive[1], snapshot);
+    const bool restored = read_units(snapshot);
     for (drive_t& unit : drive) {
         if (is_to_run(unit, unit.type))
             drive_enable(unit);
@@ -224,19 +342,10 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
     }
     records_t records = {make_record(drive[0]), make_record(drive[1])};
     snapshot_module_t m = snapshot_module_create(snapshot, module_name, drive_module_version);
-    transfer(m, drive_common.sync_factor, records);
-
-    for (drive_t& unit : drive) {
-        if (unit.enable && !write_board(unit, snapshot))
-            return false;
-    }
-    if (save_disks && !(write_disk(drive[0], snapshot) && write_disk(drive[1], snapshot)))
+    if (!transfer(m, drive_common.sync_factor, records))
         return false;
-    for (drive_t& unit : drive) {
-        if (save_roms && unit.enable)
-            drive_write_rom_snapshot_module(unit, snapshot);
-    }
-    return true;
+
+    return write_units(snapshot, {.disks = save_disks, .roms = save_roms});
 }
 
 bool drive_read_snapshot_module(snapshot_t& snapshot) {
@@ -261,4 +370,54 @@ bool drive_read_snapshot_module(snapshot_t& snapshot) {
         return false;
     file_system_read_snapshot_module(snapshot, first_virtual_unit);
     return true;
+}
+
+void drive_keep_units() {
+    kept_sync_factor = drive_common.sync_factor;
+    for (const drive_t& unit : drive) {
+        kept_units[unit.dnr] = {.type = unit.type,
+                                .clock_frequency = unit.clock_frequency,
+                                .idle_method = unit.idle_method,
+                                .extend_image_policy = unit.extend_image_policy,
+                                .parallel_cable_enabled = unit.parallel_cable_enabled,
+                                .rom = unit.rom,
+                                .wd1770 = unit.wd1770,
+                                .image = unit.image,
+                                .surface = unit.gcr.get(),
+                                .gcr = unit.gcr ? std::make_unique<gcr_t>(*unit.gcr) : nullptr,
+                                .disk = unit.disk,
+                                .head = unit.head};
+    }
+}
+
+void drive_put_back_units(bool put_back) {
+    for (drive_t& unit : drive) {
+        kept_unit_t& kept = kept_units[unit.dnr];
+        // The settings are in no module while true drive emulation is off, and a unit that has no
+        // ROM is in none as the type it is set to.
+        if (put_back) {
+            unit.type = kept.type;
+            unit.clock_frequency = kept.clock_frequency;
+            unit.idle_method = kept.idle_method;
+            unit.extend_image_policy = kept.extend_image_policy;
+            unit.parallel_cable_enabled = kept.parallel_cable_enabled;
+            unit.rom = kept.rom;
+            drive_mem_init(unit);
+            disk_image_t* const disk = unit.wd1770.image;
+            unit.wd1770 = kept.wd1770;
+            unit.wd1770.image = disk;
+        }
+        if (put_back && unit.image == kept.image && unit.gcr.get() == kept.surface) {
+            // The head's view of its track lies in this very surface.
+            if (kept.gcr)
+                *unit.gcr = *kept.gcr;
+            unit.disk = kept.disk;
+            unit.head = kept.head;
+        }
+        kept = {};
+    }
+    if (put_back) {
+        drive_common.sync_factor = kept_sync_factor;
+        drive_apply_sync_factor();
+    }
 }

@@ -73,29 +73,13 @@ std::optional<snapshot_module_t> drive_module_open(snapshot_t& snapshot, const s
     return m;
 }
 
-void drive_write_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
+bool drive_write_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     if (!unit.disk.gcr_image_loaded)
-        return;
+        return true;
     snapshot_module_t m =
         snapshot_module_create(snapshot, module_name("GCRIMAGE", unit), drive_module_version);
     transfer(m, *unit.gcr);
-    snapshot_module_close(m);
-}
-
-bool drive_read_gcrimage_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
-    auto m = drive_module_open(snapshot, module_name("GCRIMAGE", unit));
-    if (!m)
-        return true;
-    auto gcr = std::make_unique<gcr_t>();
-    transfer(*m, *gcr);
-    if (!snapshot_module_close(*m) || std::ranges::max(gcr->track_size) > gcr_max_track_size)
-        return false;
-
-    drive_unbind_image(unit);
-    unit.gcr = std::move(gcr);
-    unit.disk.gcr_image_loaded = true;
-    drive_set_half_track(unit, unit.head.current_half_track);
-    return true;
+    return snapshot_module_close(m);
 }
 
 bool drive_write_image_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
@@ -116,28 +100,50 @@ bool drive_write_image_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     return snapshot_module_close(m);
 }
 
-bool drive_read_image_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
-    auto m = drive_module_open(snapshot, module_name("IMAGE", unit));
-    if (!m)
-        return true;
-    const auto type = snapshot_module_read_word(*m);
-    if (!type)
-        return false;
-    const auto size = image_file_size(*type);
-    if (!size) {
-        log_error(drive_common.log, "Snapshot of disk image unknown (type %d)", *type);
-        return false;
+std::optional<drive_snapshot_disk_t> drive_read_disk_snapshot_modules(drive_t& unit,
+                                                                      snapshot_t& snapshot) {
+    drive_snapshot_disk_t disk;
+    if (auto m = drive_module_open(snapshot, module_name("IMAGE", unit))) {
+        const auto type = snapshot_module_read_word(*m);
+        if (!type)
+            return std::nullopt;
+        const auto size = image_file_size(*type);
+        if (!size) {
+            log_error(drive_common.log, "Snapshot of disk image unknown (type %d)", *type);
+            return std::nullopt;
+        }
+        // The module has the sectors in the order of the file.
+        disk.image.resize(*size);
+        if (!snapshot_module_read_byte_array(*m, disk.image))
+            return std::nullopt;
     }
-    // The module has the sectors in the order of the file.
-    std::vector<uint8_t> contents(*size);
-    return snapshot_module_read_byte_array(*m, contents) && attach_temporary_image(unit, contents);
+    if (auto m = drive_module_open(snapshot, module_name("GCRIMAGE", unit))) {
+        disk.surface = std::make_unique<gcr_t>();
+        transfer(*m, *disk.surface);
+        if (!snapshot_module_close(*m) ||
+            std::ranges::max(disk.surface->track_size) > gcr_max_track_size)
+            return std::nullopt;
+    }
+    return disk;
 }
 
-void drive_write_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
+bool drive_put_snapshot_disk(drive_t& unit, drive_snapshot_disk_t& disk) {
+    if (!disk.image.empty() && !attach_temporary_image(unit, disk.image))
+        return false;
+    if (disk.surface) {
+        drive_unbind_image(unit);
+        unit.gcr = std::move(disk.surface);
+        unit.disk.gcr_image_loaded = true;
+        drive_set_half_track(unit, unit.head.current_half_track);
+    }
+    return true;
+}
+
+bool drive_write_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     snapshot_module_t m =
         snapshot_module_create(snapshot, module_name("DRIVEROM", unit), drive_module_version);
     snapshot_module_write_byte_array(m, unit.rom.image(unit.model()));
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool drive_read_rom_snapshot_module(drive_t& unit, snapshot_t& snapshot) {

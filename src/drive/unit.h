@@ -29,6 +29,13 @@ enum drive_idle_method_t {
 /// What becomes of a track that is written beyond the end of a 35-track image.
 enum drive_extend_policy_t { extend_never, extend_ask, extend_on_access };
 
+struct drive_t;
+
+/// A CIA on the board, which knows the unit that it serves, as the VIA and the RIOT do.
+struct drive_cia_t : cia_state_t {
+    drive_t* unit = nullptr;
+};
+
 /// The value of "DriveSyncFactor" is one of these, or the factor itself.
 constexpr int sync_factor_pal = -1;
 constexpr int sync_factor_ntsc = -2;
@@ -55,8 +62,8 @@ struct drive_t {
     // Every unit has the chips of all models. Its memory map decides which the DOS can reach.
     via_state_t via1;
     via_state_t via2;
-    cia_state_t cia1571;
-    cia_state_t cia1581;
+    drive_cia_t cia1571;
+    drive_cia_t cia1581;
     wd1770_t wd1770;
     riot_state_t riot1;
     riot_state_t riot2;

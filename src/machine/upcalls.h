@@ -9,7 +9,7 @@
 void machine_reset();
 
 /// Write and read a snapshot of the whole machine, between two instructions. A failed write leaves
-/// an earlier file of that name as it was; a read that fails half-way requests a reset.
+/// an earlier file of that name as it was; a read that is refused leaves the machine as it was.
 bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks);
 bool machine_read_snapshot(const std::string& name);
 

@@ -85,6 +85,21 @@ std::optional<snapshot_t> snapshot_open(const std::string& file_name,
                       .data = std::move(*data)};
 }
 
+bool snapshot_is_whole(const snapshot_t& snapshot) {
+    const std::span<const uint8_t> data = snapshot.data;
+    size_t start = file_header_size;
+    while (start + module_header_size <= data.size()) {
+        const size_t size = get_le32(data, start + module_size_offset);
+        // No module is looked for beyond a header that claims less than itself.
+        if (size < module_header_size)
+            return true;
+        if (size > data.size() - start)
+            return false;
+        start += size;
+    }
+    return start == data.size();
+}
+
 bool snapshot_close(const snapshot_t& snapshot) {
     return !snapshot.writing || util_file_replace(snapshot.file_name, snapshot.data);
 }

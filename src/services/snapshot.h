@@ -57,6 +57,10 @@ snapshot_t snapshot_create(const std::string& file_name, snapshot_version_t vers
 std::optional<snapshot_t> snapshot_open(const std::string& file_name,
                                         std::string_view machine_name);
 
+/// Whether no module is cut short by the end of the file, its header included. Bytes after a
+/// header that claims less than its own size belong to no module.
+bool snapshot_is_whole(const snapshot_t& snapshot);
+
 /// Puts a written snapshot into its file. After a failure an older file of that name is whole.
 bool snapshot_close(const snapshot_t& snapshot);
 

@@ -54,6 +54,7 @@ bool write_back(zfile_t& file, bool copy_is_whole) {
 
 void run_close_action(const zfile_t& file) {
     const char* name = file.given_name.c_str();
+    // The line on standard output is the program's own, word for word.
     std::printf("zfile_close_action(%d): file='%s', request_str='%s'\n", file.close_action, name,
                 file.request.c_str());
     if (!util_remove_file(name))

@@ -67,8 +67,8 @@ nmi:    inc $fe
         bit $dd0d
         rti)";
 
-void start_sensitive_program() {
-    test_machine_boot({"-console"});
+void start_sensitive_program(const std::vector<std::string>& options = {"-console"}) {
+    test_machine_boot(options);
     test_machine_load(sensitive_program);
     test_machine_run(3 * C64_PAL_CYCLES_PER_RFSH + 1234);
 }
@@ -229,7 +229,7 @@ TEST_F(MachineSnapshot, RomsTravelWithoutTheirTrapsAndWholeOrNotAtAll) {
     EXPECT_EQ(resources_get_int("VirtualDevices"), 1);
 }
 
-TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheMachineStartsAfresh) {
+TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheProgramRunsOnAsItWas) {
     const std::pair<const char*, void (*)(bytes_t&, const snapshot_module_t&)> damages[] = {
         {"MAINCPU", shorten},
         {"MAINCPU", [](bytes_t& data, const auto& m) { put_le32(data, m.position, 0xFFF09990); }},
@@ -240,17 +240,27 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheMachineStartsAfresh) {
         {"C64MEM", [](bytes_t& data, const auto& m) { data[m.start] = 'X'; }},
         {"C64ROM", make_newer},
         {"REU1764", shorten},
+        {"CIA2", shorten},
+        {"SID", shorten},
+        {"VIC-II", shorten},
     };
-    test_machine_boot({"-reu"});
+    start_sensitive_program({"-console", "-reu"});
+    ASSERT_TRUE(machine_write_snapshot(file, true, false));
+    const bytes_t before = read_file(file);
+    const bytes_t running_on = outcome_of_running_on();
+    ASSERT_TRUE(machine_read_snapshot(file));
+
+    const std::string now = scratch_path("now.ysf");
     for (const auto& [module_name, damage] : damages) {
         SCOPED_TRACE(module_name);
         write_damaged(module_name, damage);
         EXPECT_FALSE(machine_read_snapshot(file));
         EXPECT_EQ(maincpu_rmw_flag, 0);
-        EXPECT_LT(maincpu_clk, clk_guard_limit);
-        EXPECT_TRUE(reset_requested());
-        test_machine_run_frames(2);
+        EXPECT_FALSE(reset_requested());
+        ASSERT_TRUE(machine_write_snapshot(now, true, false));
+        EXPECT_TRUE(read_file(now) == before);
     }
+    EXPECT_EQ(outcome_of_running_on(), running_on);
     EXPECT_THAT(log_text(),
                 HasSubstr("C64: Error: Snapshot version (1.1) not valid: expecting 1.0."));
     EXPECT_THAT(log_text(),
@@ -258,6 +268,29 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheMachineStartsAfresh) {
 
     EXPECT_FALSE(machine_read_snapshot(write_text("text", "no snapshot")));
     EXPECT_FALSE(reset_requested());
+}
+
+TEST_F(MachineSnapshot, EveryTruncationIsRefusedAndTheProgramRunsOn) {
+    start_sensitive_program();
+    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    const bytes_t whole = read_file(file);
+    const bytes_t running_on = outcome_of_running_on();
+    ASSERT_TRUE(machine_read_snapshot(file));
+
+    // Every cut, but within the memory's 64 KB only every so many bytes.
+    snapshot_t snapshot = snapshot_open(file, "C64").value();
+    const snapshot_module_t ram = snapshot_module_open(snapshot, "C64MEM").value();
+    constexpr size_t ram_stride = 61;
+    const auto step = [&](size_t size) {
+        const bool within_ram = size > ram.position + 8 && size + ram_stride < ram.end - 8;
+        return within_ram ? ram_stride : 1;
+    };
+    for (size_t size = 0; size < whole.size(); size += step(size))
+        ASSERT_FALSE(machine_read_snapshot(write_file("cut.ysf", std::span(whole).first(size))));
+    EXPECT_FALSE(reset_requested());
+    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    EXPECT_TRUE(read_file(file) == whole);
+    EXPECT_EQ(outcome_of_running_on(), running_on);
 }
 
 TEST_F(MachineSnapshot, AnyNonzeroByteAssertsACartridgeLine) {

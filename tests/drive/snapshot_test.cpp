@@ -127,6 +127,93 @@ TEST(DriveSnapshot, ImpossibleValuesAreRefused) {
     EXPECT_EQ(drive[0].head.gcr_head_offset, 0x2000U - 7142);
 }
 
+/// The names of the modules in a snapshot, in their order.
+std::vector<std::string> module_names(const bytes_t& data) {
+    constexpr size_t file_header = 37, name_size = 16, size_field = 18;
+    std::vector<std::string> names;
+    for (size_t start = file_header; start < data.size();
+         start += get_le32(data, start + size_field)) {
+        const auto name = std::span(data).subspan(start, name_size);
+        names.emplace_back(name.begin(), std::ranges::find(name, 0));
+    }
+    return names;
+}
+
+class ModuleCutShort : public testing::TestWithParam<drive_type_t> {};
+
+/// Beside a 1581, unit 9 is a 1541: one unit's disk is in the file as an image, the other's as a
+/// surface.
+TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
+    const std::string disk = GetParam() == DRIVE_TYPE_1581
+                                 ? make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81)
+                                 : make_disk("disk.d64", {file_to_load()});
+    const std::string other = make_disk("other.d64");
+    std::vector<std::string> options = {"-8", disk};
+    if (GetParam() == DRIVE_TYPE_1581)
+        options.insert(options.end(), {"-drive9type", "1541", "-9", other});
+    test_drive_boot(GetParam(), options);
+    const disk_image_t* const image = drive[0].image;
+    // The first brings the drive up to the computer's clock.
+    save(true, true);
+    const std::string name = write_file("whole.ysf", read_file(save(true, true)));
+    const bytes_t before = read_file(name);
+    const std::vector<std::string> names = module_names(before);
+    EXPECT_THAT(names, testing::IsSupersetOf({"DRIVE", "DRIVECPU0", "DRIVEROM0", "VIC-II"}));
+    if (GetParam() == DRIVE_TYPE_1581) {
+        EXPECT_THAT(names, testing::IsSupersetOf({"IMAGE0", "VIA2D1", "GCRIMAGE1"}));
+    }
+
+    for (const std::string& module : names) {
+        SCOPED_TRACE(module);
+        snapshot_t snapshot = snapshot_open(name, "C64").value();
+        const snapshot_module_t m = snapshot_module_open(snapshot, module).value();
+        // The module loses its last byte, and says so in its size.
+        put_le32(snapshot.data, m.position - 4, u32(m.end - m.start - 1));
+        snapshot.data.erase(snapshot.data.begin() + static_cast<ptrdiff_t>(m.end) - 1);
+        EXPECT_FALSE(machine_read_snapshot(write_file("short.ysf", snapshot.data)));
+        EXPECT_FALSE(maincpu_int_status.global_pending_int & IK_RESET);
+        EXPECT_EQ(drive[0].image, image);
+        EXPECT_EQ(file_system_get_disk_name(8), disk);
+        if (GetParam() == DRIVE_TYPE_1581) {
+            EXPECT_EQ(file_system_get_disk_name(9), other);
+        }
+        EXPECT_TRUE(read_file(save(true, true)) == before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ModuleCutShort, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1581),
+                         testing::PrintToStringParamName());
+
+TEST(DriveSnapshot, ARefusedSnapshotLeavesEverySettingOfTheDrives) {
+    test_drive_boot(DRIVE_TYPE_1541, {"-drive8idle", "0", "-drive8extend", "2", "-drive9type",
+                                      "1581", "-drive9idle", "0"});
+    ASSERT_TRUE(resources_set_value("Drive8ParallelCable", 1));
+    // The second VIA's module has a version that no reader knows.
+    snapshot_t snapshot = snapshot_open(save(), "C64").value();
+    const snapshot_module_t via = snapshot_module_open(snapshot, "VIA2D0").value();
+    snapshot.data[via.start + 16] = 2;
+    const std::string refused = write_file("refused.ysf", snapshot.data);
+
+    const std::pair<const char*, int> settings[] = {
+        {"DriveTrueEmulation", 0},  {"Drive8Type", DRIVE_TYPE_1581},
+        {"Drive8IdleMethod", 2},    {"Drive8ExtendImagePolicy", 0},
+        {"Drive8ParallelCable", 0}, {"Drive9Type", DRIVE_TYPE_1541},
+        {"DriveSyncFactor", -2},
+    };
+    for (const auto& [name, value] : settings)
+        ASSERT_TRUE(resources_set_value(name, value)) << name;
+    const int clock = drive[0].clock_frequency;
+    // The snapshot's CPU resets the controller, which has no module of its own.
+    drive[0].wd1770.reg[1] = 40;
+    drive[0].wd1770.current_track = 40;
+    EXPECT_FALSE(machine_read_snapshot(refused));
+    EXPECT_EQ(drive[0].wd1770.reg[1], 40);
+    EXPECT_EQ(drive[0].wd1770.current_track, 40);
+    for (const auto& [name, value] : settings)
+        EXPECT_EQ(resources_get_int(name), value) << name;
+    EXPECT_EQ(drive[0].clock_frequency, clock);
+}
+
 TEST(DriveSnapshot, ARestoredSurfaceBelongsToNoFile) {
     const std::string disk = make_disk("disk.g64", {}, DISK_IMAGE_TYPE_G64);
     const bytes_t before = read_file(disk);

@@ -77,6 +77,27 @@ TEST(Snapshot, TruncatedFilesAndFalseSizesNeverYieldAField) {
     }
 }
 
+TEST(Snapshot, OnlyAModuleThatTheEndCutsShortMakesAFileIncomplete) {
+    ASSERT_TRUE(write_sample());
+    const bytes_t whole = read_file("s");
+    const auto is_whole = [](const bytes_t& file) {
+        return snapshot_is_whole(snapshot_open(write_file("s", file), "C64").value());
+    };
+    // The file's header, then modules of 26 and 29 bytes.
+    constexpr size_t ends[] = {37, 63, 92};
+    for (size_t size = 37; size <= whole.size(); ++size) {
+        EXPECT_EQ(is_whole({whole.begin(), whole.begin() + size}), std::ranges::count(ends, size))
+            << size;
+    }
+    // A header that claims less than itself is where the search for modules stops.
+    bytes_t padded = whole;
+    padded.resize(whole.size() + 30, 0);
+    EXPECT_TRUE(is_whole(padded));
+    bytes_t oversized = whole;
+    put_le32(oversized, first_size_field, 1000);
+    EXPECT_FALSE(is_whole(oversized));
+}
+
 TEST(Snapshot, AFailedWriteLeavesTheOlderFileAndNothingElse) {
     write_text("s", "older");
     {

@@ -11,8 +11,14 @@ namespace {
 constexpr uint8_t pa_address_switch = 0x08; ///< High on unit 9.
 constexpr uint8_t pa_led = 0x40;
 
+/// The core hands its hooks the chip, and only a drive's CIA is wired to these.
+drive_t& owner(cia_state_t& cia) {
+    return *static_cast<drive_cia_t&>(cia).unit;
+}
+
 uint8_t read_port_a(cia_state_t& cia) {
-    return chip_port(cia.regs[cia_pra], cia.regs[cia_ddra], cia.unit == 1 ? pa_address_switch : 0);
+    const uint8_t switches = owner(cia).dnr == 1 ? pa_address_switch : 0;
+    return chip_port(cia.regs[cia_pra], cia.regs[cia_ddra], switches);
 }
 
 uint8_t read_port_b(cia_state_t& cia) {
@@ -20,11 +26,11 @@ uint8_t read_port_b(cia_state_t& cia) {
 }
 
 void store_port_a(cia_state_t& cia, uint8_t out) {
-    drive[cia.unit].led_status = (out & pa_led) != 0 ? 1 : 0;
+    owner(cia).led_status = (out & pa_led) != 0 ? 1 : 0;
 }
 
 void store_port_b(cia_state_t& cia, uint8_t out, clk_t /*clk*/) {
-    iec_drive_write(drive[cia.unit], out);
+    iec_drive_write(owner(cia), out);
 }
 
 constexpr cia_wiring_t wiring_1581{
@@ -45,8 +51,9 @@ void drive_cias_init(drive_t& unit) {
         .int_status = &unit.cpu.int_status,
         .int_source = drive_cia_irq_source,
     };
-    cia_init(unit.cia1571, util_format("CIA1571D%d", unit.dnr), cpu, {}, unit.dnr);
-    cia_init(unit.cia1581, util_format("CIA1581D%d", unit.dnr), cpu, wiring_1581, unit.dnr);
+    cia_init(unit.cia1571, util_format("CIA1571D%d", unit.dnr), cpu);
+    cia_init(unit.cia1581, util_format("CIA1581D%d", unit.dnr), cpu, wiring_1581);
+    unit.cia1571.unit = unit.cia1581.unit = &unit;
 }
 
 void drive_cias_reset(drive_t& unit) {

@@ -122,14 +122,14 @@ void fdc_reset(drive_t& unit) {
                 start_cycles);
 }
 
-void fdc_write_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
+bool fdc_write_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     fdc_t& fdc = unit.fdc;
     if (fdc.state == fdc_state_t::idle)
-        return;
+        return true;
     clk_t delay = alarm_clk(fdc.alarm) - unit.clk;
     snapshot_module_t m = snapshot_module_create(snapshot, module_name(unit), version);
     transfer(m, fdc, fdc.state, delay);
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool fdc_read_snapshot_module(drive_t& unit, snapshot_t& snapshot) {

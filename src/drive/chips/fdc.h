@@ -42,5 +42,5 @@ void fdc_init(drive_t& unit);
 void fdc_reset(drive_t& unit);
 
 /// Write and read the module "FDC0" or "FDC1". An idle controller writes none.
-void fdc_write_snapshot_module(drive_t& unit, snapshot_t& snapshot);
+bool fdc_write_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool fdc_read_snapshot_module(drive_t& unit, snapshot_t& snapshot);

@@ -87,7 +87,7 @@ void riot_store(riot_state_t& riot, uint16_t address, uint8_t value);
 void riot_signal_pa7(riot_state_t& riot, bool level);
 
 /// Write and read the module named after the chip. A reset must precede the reading.
-void riot_write_snapshot_module(riot_state_t& riot, snapshot_t& snapshot);
+bool riot_write_snapshot_module(riot_state_t& riot, snapshot_t& snapshot);
 bool riot_read_snapshot_module(riot_state_t& riot, snapshot_t& snapshot);
 
 // For the snapshot module.

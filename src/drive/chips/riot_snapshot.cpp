@@ -32,7 +32,7 @@ void transfer(snapshot_module_t& m, riot_state_t& riot, packed_t& packed) {
 
 } // namespace
 
-void riot_write_snapshot_module(riot_state_t& riot, snapshot_t& snapshot) {
+bool riot_write_snapshot_module(riot_state_t& riot, snapshot_t& snapshot) {
     const clk_t clk = riot.unit->clk;
     riot.timer.catch_up(clk);
     packed_t packed{
@@ -43,7 +43,7 @@ void riot_write_snapshot_module(riot_state_t& riot, snapshot_t& snapshot) {
     packed.timer.count = riot.timer.value(clk);
     snapshot_module_t m = snapshot_module_create(snapshot, riot.name, version);
     transfer(m, riot, packed);
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool riot_read_snapshot_module(riot_state_t& riot, snapshot_t& snapshot) {

@@ -147,5 +147,5 @@ void via_run_due_timers(via_state_t& via);
 void via_update_irq(via_state_t& via);
 
 /// Write and read the module named after the chip.
-void via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot);
+bool via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot);
 bool via_read_snapshot_module(via_state_t& via, snapshot_t& snapshot);

@@ -88,6 +88,7 @@ constexpr via_wiring_t wiring{
 } // namespace
 
 void via2_init(drive_t& unit) {
+    // "Drive2Via2" is unit 9's own alarm name, meant as it stands.
     via_init(unit.via2, unit, wiring, via2_irq_source, util_format("VIA2D%d", unit.dnr),
              unit.dnr == 0 ? "Drive0Via2" : "Drive2Via2");
 }

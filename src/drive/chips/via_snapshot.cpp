@@ -64,7 +64,7 @@ void restore_timers(via_state_t& via, const packed_t& packed) {
 
 } // namespace
 
-void via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
+bool via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
     via_run_due_timers(via);
     packed_t packed{
         .t1_count = via.t1.count(via.unit->clk),
@@ -75,7 +75,7 @@ void via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
     };
     snapshot_module_t m = snapshot_module_create(snapshot, via.name, version);
     transfer(m, via, packed);
-    snapshot_module_close(m);
+    return snapshot_module_close(m);
 }
 
 bool via_read_snapshot_module(via_state_t& via, snapshot_t& snapshot) {

@@ -17,6 +17,8 @@ constexpr uint8_t talk = 0x40;
 constexpr uint8_t unlisten = 0x3f;
 constexpr uint8_t untalk = 0x5f;
 constexpr uint8_t unit_bits = 0x1f;
+/// Units 0 to 30: the address 31 makes LISTEN and TALK into UNLISTEN and UNTALK.
+constexpr int unit_count = 31;
 
 constexpr uint8_t secondary_data = 0x60;
 constexpr uint8_t secondary_close = 0xe0;
@@ -63,7 +65,7 @@ struct serial_t {
 struct {
     log_t log = LOG_ERR;
     /// Every unit that a LISTEN or TALK can name.
-    std::array<serial_t, unit_bits> slots;
+    std::array<serial_t, unit_count> slots;
     /// The last LISTEN or TALK, and the last secondary address.
     uint8_t device_byte = 0;
     uint8_t secondary_byte = 0;
@@ -73,10 +75,10 @@ struct {
     serial_callback_t eof_callback = nullptr;
 } state;
 
-/// The channel that the bus is addressing.
+/// One unit's channel.
 struct addressed_t {
-    int unit = state.device_byte & unit_bits;
-    int number = state.secondary_byte & channel_bits;
+    int unit;
+    int number;
     serial_t& slot = state.slots[unit];
     channel_t& channel = slot.channels[number];
 
@@ -97,6 +99,16 @@ struct addressed_t {
     void flush() const { slot.device.flush(unit, number); }
 };
 
+/// The unit that the last LISTEN or TALK named.
+int addressed_unit() {
+    return state.device_byte & unit_bits;
+}
+
+/// The channel that the bus is addressing.
+addressed_t addressed() {
+    return {addressed_unit(), state.secondary_byte & channel_bits};
+}
+
 bool can_hold_device(int unit) {
     return unit >= 0 && unit <= last_device_unit;
 }
@@ -107,7 +119,7 @@ int secondary_command() {
 
 /// On the IEEE-488 bus a true drive answers for itself.
 bool is_left_to_true_drive() {
-    return drive_is_enabled(state.device_byte & unit_bits);
+    return drive_is_enabled(addressed_unit());
 }
 
 int with_device_byte(int status) {
@@ -142,7 +154,7 @@ int open_unnamed(const addressed_t& to) {
 }
 
 int serial_command(bus_t bus) {
-    const addressed_t to;
+    const addressed_t to = addressed();
     int status = serial_ok;
     if (secondary_command() == secondary_data) {
         if (to.channel.state ==
@@ -173,7 +185,7 @@ int parallel_command() {
 }
 
 void begin_open() {
-    const addressed_t to;
+    const addressed_t to = addressed();
     if (to.channel.state == channel_t::open)
         to.close();
     to.channel.state = channel_t::name_pending;
@@ -202,7 +214,7 @@ bool take_attention_byte(uint8_t byte) {
 }
 
 int presence() {
-    return addressed_t().slot.in_use ? serial_ok : serial_not_present;
+    return addressed().slot.in_use ? serial_ok : serial_not_present;
 }
 
 int report_attention(int status) {
@@ -265,7 +277,7 @@ int serial_attention(uint8_t byte) {
 }
 
 int serial_send_byte(uint8_t byte) {
-    const addressed_t to;
+    const addressed_t to = addressed();
     if (!to.slot.in_use || to.channel.state != channel_t::name_pending)
         return to.write(byte);
     if (state.name.size() < max_name_length)
@@ -274,7 +286,7 @@ int serial_send_byte(uint8_t byte) {
 }
 
 int serial_receive_byte(uint8_t& byte) {
-    const addressed_t from;
+    const addressed_t from = addressed();
     const auto held = std::exchange(from.channel.next, std::nullopt);
     const fetched_byte_t current = held ? *held : from.read();
     byte = current.byte;
@@ -305,7 +317,7 @@ int parallel_send_byte(uint8_t byte) {
 int parallel_receive_byte(uint8_t& byte, bool keep) {
     if (is_left_to_true_drive())
         return serial_no_answer;
-    const addressed_t from;
+    const addressed_t from = addressed();
     auto& next = from.channel.next;
     auto& offered = from.channel.offered;
     if (!offered)

@@ -21,19 +21,6 @@ struct bam_track_t {
 };
 
 constexpr int tracks_per_1541_side = standard_1541_tracks;
-constexpr int tracks_per_1581_block = 40;
-
-// Where the entries of the tracks begin.
-constexpr int entries_1541 = 4;
-constexpr int extra_entries_1541 = 192;
-constexpr int second_side_counts = 221;
-constexpr int entries_1581 = 16;
-constexpr int entries_8050 = 6;
-
-constexpr int entry_size_1541 = 4;
-constexpr int bitmap_size_1541 = 3;
-constexpr int entry_size_1581 = 6;
-constexpr int entry_size_8050 = 5;
 
 // Each BAM sector of an 8050 says which tracks it covers.
 constexpr int first_track_8050 = 4;
@@ -46,12 +33,13 @@ bam_track_t entry_at(int block, int offset) {
 }
 
 std::optional<bam_track_t> find_8050_track(const vdrive_t& vdrive, int track) {
+    const bam_layout_t& layout = vdrive.format->bam;
     for (int block = 1; block < std::ssize(vdrive.format->bam_blocks); ++block) {
         const sector_t& data = vdrive.bam[block];
         if (track < data[first_track_8050] || track >= data[end_track_8050])
             continue;
-        const int offset = entries_8050 + entry_size_8050 * (track - data[first_track_8050]);
-        if (offset + entry_size_8050 <= sector_size)
+        const int offset = layout.entries + layout.entry_size * (track - data[first_track_8050]);
+        if (offset + layout.entry_size <= sector_size)
             return entry_at(block, offset);
         break;
     }
@@ -60,22 +48,21 @@ std::optional<bam_track_t> find_8050_track(const vdrive_t& vdrive, int track) {
 
 /// The track must be on the disk.
 std::optional<bam_track_t> vdrive_bam_calculate_track(const vdrive_t& vdrive, int track) {
+    const bam_layout_t& layout = vdrive.format->bam;
     const int index = track - 1;
     const int extra = index - tracks_per_1541_side;
-    switch (vdrive.format->type) {
-    case DISK_IMAGE_TYPE_D80:
-    case DISK_IMAGE_TYPE_D82: return find_8050_track(vdrive, track);
-    case DISK_IMAGE_TYPE_D81:
-        return entry_at(1 + index / tracks_per_1581_block,
-                        entries_1581 + entry_size_1581 * (index % tracks_per_1581_block));
-    case DISK_IMAGE_TYPE_D71:
-        if (extra >= 0)
-            return bam_track_t{{0, second_side_counts + extra}, {1, bitmap_size_1541 * extra}};
-        [[fallthrough]];
-    default:
-        return entry_at(0, extra >= 0 ? extra_entries_1541 + entry_size_1541 * extra
-                                      : entries_1541 + entry_size_1541 * index);
+    if (layout.blocks_name_their_tracks)
+        return find_8050_track(vdrive, track);
+    if (layout.tracks_per_block != 0) {
+        return entry_at(1 + index / layout.tracks_per_block,
+                        layout.entries + layout.entry_size * (index % layout.tracks_per_block));
     }
+    if (extra >= 0 && layout.second_side_counts != 0) {
+        return bam_track_t{{0, layout.second_side_counts + extra},
+                           {1, layout.second_side_bitmap_size * extra}};
+    }
+    return entry_at(0, extra >= 0 ? layout.extended_entries + layout.entry_size * extra
+                                  : layout.entries + layout.entry_size * index);
 }
 
 /// Tells whether this changed the block's state.
@@ -269,19 +256,18 @@ int vdrive_bam_free_block_count(const vdrive_t& vdrive) {
 
 void vdrive_bam_clear_all(vdrive_t& vdrive) {
     constexpr int extra_tracks = extended_1541_tracks - standard_1541_tracks;
-    const disk_image_type_t type = vdrive.format->type;
+    const bam_layout_t& layout = vdrive.format->bam;
     bam_t& bam = vdrive.bam;
-    if (type == DISK_IMAGE_TYPE_D64) {
-        clear(bam[0], entries_1541, entry_size_1541 * tracks_per_1541_side);
-        clear(bam[0], extra_entries_1541, entry_size_1541 * extra_tracks);
-    } else if (type == DISK_IMAGE_TYPE_D71) {
-        clear(bam[0], entries_1541, entry_size_1541 * tracks_per_1541_side);
-        clear(bam[0], second_side_counts, tracks_per_1541_side);
-        clear(bam[1], 0, bitmap_size_1541 * tracks_per_1541_side);
-    } else {
-        const int entries = type == DISK_IMAGE_TYPE_D81 ? entries_1581 : entries_8050;
+    if (layout.tracks_per_block != 0 || layout.blocks_name_their_tracks) {
         for (sector_t& data : std::span(bam).subspan(1))
-            clear(data, entries, sector_size - entries);
+            clear(data, layout.entries, sector_size - layout.entries);
+    } else if (layout.second_side_counts != 0) {
+        clear(bam[0], layout.entries, layout.entry_size * tracks_per_1541_side);
+        clear(bam[0], layout.second_side_counts, tracks_per_1541_side);
+        clear(bam[1], 0, layout.second_side_bitmap_size * tracks_per_1541_side);
+    } else {
+        clear(bam[0], layout.entries, layout.entry_size * tracks_per_1541_side);
+        clear(bam[0], layout.extended_entries, layout.entry_size * extra_tracks);
     }
 }
 

@@ -8,11 +8,48 @@ constexpr block_t bam_1581[] = {{40, 0}, {40, 1}, {40, 2}};
 constexpr block_t bam_8050[] = {{39, 0}, {38, 0}, {38, 3}};
 constexpr block_t bam_8250[] = {{39, 0}, {38, 0}, {38, 3}, {38, 6}, {38, 9}};
 
-constexpr vdrive_format_t format_1541 = {DISK_IMAGE_TYPE_D64, bam_1541, {18, 1}, 144, 17, "2A"};
-constexpr vdrive_format_t format_1571 = {DISK_IMAGE_TYPE_D71, bam_1571, {18, 1}, 144, 17, "2A"};
-constexpr vdrive_format_t format_1581 = {DISK_IMAGE_TYPE_D81, bam_1581, {40, 3}, 4, 40, "3D"};
-constexpr vdrive_format_t format_8050 = {DISK_IMAGE_TYPE_D80, bam_8050, {39, 1}, 6, 39, "2C"};
-constexpr vdrive_format_t format_8250 = {DISK_IMAGE_TYPE_D82, bam_8250, {39, 1}, 6, 39, "2C"};
+constexpr bam_layout_t bam_layout_1541 = {.entries = 4, .entry_size = 4, .extended_entries = 192};
+constexpr bam_layout_t bam_layout_1571 = {
+    .entries = 4, .entry_size = 4, .second_side_counts = 221, .second_side_bitmap_size = 3};
+constexpr bam_layout_t bam_layout_1581 = {.entries = 16, .entry_size = 6, .tracks_per_block = 40};
+constexpr bam_layout_t bam_layout_8050 = {
+    .entries = 6, .entry_size = 5, .blocks_name_their_tracks = true};
+
+constexpr vdrive_format_t format_1541 = {.type = DISK_IMAGE_TYPE_D64,
+                                         .bam_blocks = bam_1541,
+                                         .directory = {18, 1},
+                                         .name_offset = 144,
+                                         .disk_half = 17,
+                                         .dos_type = "2A",
+                                         .bam = bam_layout_1541};
+constexpr vdrive_format_t format_1571 = {.type = DISK_IMAGE_TYPE_D71,
+                                         .bam_blocks = bam_1571,
+                                         .directory = {18, 1},
+                                         .name_offset = 144,
+                                         .disk_half = 17,
+                                         .dos_type = "2A",
+                                         .bam = bam_layout_1571};
+constexpr vdrive_format_t format_1581 = {.type = DISK_IMAGE_TYPE_D81,
+                                         .bam_blocks = bam_1581,
+                                         .directory = {40, 3},
+                                         .name_offset = 4,
+                                         .disk_half = 40,
+                                         .dos_type = "3D",
+                                         .bam = bam_layout_1581};
+constexpr vdrive_format_t format_8050 = {.type = DISK_IMAGE_TYPE_D80,
+                                         .bam_blocks = bam_8050,
+                                         .directory = {39, 1},
+                                         .name_offset = 6,
+                                         .disk_half = 39,
+                                         .dos_type = "2C",
+                                         .bam = bam_layout_8050};
+constexpr vdrive_format_t format_8250 = {.type = DISK_IMAGE_TYPE_D82,
+                                         .bam_blocks = bam_8250,
+                                         .directory = {39, 1},
+                                         .name_offset = 6,
+                                         .disk_half = 39,
+                                         .dos_type = "2C",
+                                         .bam = bam_layout_8050};
 
 } // namespace
 

@@ -9,6 +9,24 @@
 
 constexpr int max_bam_blocks = 5;
 
+/// Where the BAM has each track's entry: the count of its free sectors, then a bit for each sector.
+/// Unless said otherwise, the entries of all tracks follow each other in the header.
+struct bam_layout_t {
+    /// The offset of the first track's entry, and the size of each.
+    int entries = 0;
+    int entry_size = 0;
+    /// The header has the entries of the tracks beyond 35 of an extended disk here.
+    int extended_entries = 0;
+    /// The header has the counts of a second side's tracks here, and their bitmaps, of this size,
+    /// make up the BAM's second block.
+    int second_side_counts = 0;
+    int second_side_bitmap_size = 0;
+    /// The header has none: each further block has the entries of this many tracks ...
+    int tracks_per_block = 0;
+    /// ... or of the tracks that it names itself.
+    bool blocks_name_their_tracks = false;
+};
+
 struct vdrive_format_t {
     /// The geometry, which also stands for the model: D64, D71, D81, D80 or D82.
     disk_image_type_t type;
@@ -21,6 +39,7 @@ struct vdrive_format_t {
     int disk_half;
     /// The version of the DOS and the letter of its format, which the header has behind the ID.
     std::string_view dos_type;
+    bam_layout_t bam;
 
     constexpr block_t header() const { return bam_blocks[0]; }
     constexpr int id_offset() const { return name_offset + 18; }

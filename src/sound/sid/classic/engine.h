@@ -1,6 +1,8 @@
 // The classic engine computes the SID sample by sample rather than cycle by cycle: fast, and close
 // in pitch and timbre without being exact. A store only marks what it changes; the work is done at
 // the start of the next batch of samples.
+//
+// The prefix `fast_sid_` of the engine's names is its own name, meant as it stands.
 #pragma once
 
 #include "core/clk.h"
