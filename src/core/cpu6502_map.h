@@ -22,8 +22,9 @@ enum class cpu6502_op_t : uint8_t {
 };
 // clang-format on
 
-/// The mnemonics, three or four capital letters. NOP is $EA alone; the undocumented opcodes that do
-/// nothing but their reads are NOOP, and USBC is the undocumented copy of SBC immediate.
+/// The mnemonics, three or four capital letters. NOP is $EA alone; the undocumented opcodes that
+/// change nothing are NOOP (of these, only NOOP abs and abs,X touch memory: they read their
+/// operand), and USBC is the undocumented copy of SBC immediate.
 constexpr std::array<const char*, 78> cpu6502_mnemonics = {
     "ADC", "AND", "ANC", "ANE", "ARR",  "ASL", "ASR", "BCC", "BCS", "BEQ", "BIT", "BMI", "BNE",
     "BPL", "BRK", "BVC", "BVS", "CLC",  "CLD", "CLI", "CLV", "CMP", "CPX", "CPY", "DCP", "DEC",
@@ -178,5 +179,7 @@ constexpr const cpu6502_mode_timing_t& cpu6502_timing(addr_mode_t mode) {
         &timing_absolute_y,  &timing_abs_indirect, &timing_indirect_x, &timing_indirect_y,
         &timing_relative,
     };
-    return *timings[mode];
+    static_assert(timings.size() == ADDR_MODE_RELATIVE + 1, "a timing for every mode");
+    // Checked: the monitor asks with modes of its own tables.
+    return *timings.at(mode);
 }

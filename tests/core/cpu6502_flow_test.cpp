@@ -143,7 +143,7 @@ TEST_F(Cpu6502Flow, AnNmiGoesFirstAndOnceAndPushesBClear) {
     EXPECT_EQ(cpu.regs.pc, nmi_handler + 2);
 }
 
-TEST_F(Cpu6502Flow, AnIrqHeldBackByTheIFlagIsTakenOnceTheMonitorClearsIt) {
+TEST_F(Cpu6502Flow, AnIrqHeldBackByTheIFlagIsTakenWhenARunBeginsWithTheFlagClear) {
     cpu.load(0x1000, {});
     cpu.regs.set_status(flag_interrupt);
     set_irq(cpu.int_status, 1, true, cpu.clk - 2);
@@ -153,6 +153,43 @@ TEST_F(Cpu6502Flow, AnIrqHeldBackByTheIFlagIsTakenOnceTheMonitorClearsIt) {
     cpu.regs.set_flag(flag_interrupt, false);
     EXPECT_EQ(cpu.step(), "V0:FFFE 9");
     EXPECT_EQ(cpu.regs.pc, irq_handler + 1);
+}
+
+// The computer's processor runs on without a break: an IRQ that the I flag held back must be taken
+// where the instruction that lets it through allows, not at the next alarm.
+TEST_F(Cpu6502Flow, InOneRunAnIrqIsTakenAsSoonAsAnInstructionLetsItThrough) {
+    constexpr uint16_t resume = 0x2000;
+    const struct {
+        const char* what;
+        code_t code;
+        int instructions;
+        const char* trace;
+        uint16_t returns_to;
+    } cases[] = {
+        // CLI and PLP clear I in their last cycle, after the line was sampled: one NOP runs first.
+        {"CLI", {0x58}, 3, "V4:FFFE 13", 0x1002},
+        {"PLP", {0x28}, 3, "V6:FFFE 15", 0x1002},
+        // A trap or the JAM's monitor changes the flag between instructions.
+        {"BRK trap", {0x00}, 2, "trap V7:FFFE 16", resume},
+        {"JAM", {0x02}, 2, "jam V0:FFFE 9", resume},
+    };
+    for (const auto& [what, code, instructions, trace, returns_to] : cases) {
+        start_over();
+        const auto clear_i_and_resume = [&] {
+            cpu.regs.set_flag(flag_interrupt, false);
+            cpu.regs.pc = resume;
+        };
+        cpu.trap = [&] { return clear_i_and_resume(), true; };
+        cpu.jam_answer = clear_i_and_resume;
+        cpu.load(0x01F1, {0x00});
+        cpu.regs.sp = 0xF0;
+        cpu.regs.set_status(flag_interrupt);
+        cpu.load(0x1000, code);
+        set_irq(cpu.int_status, 1, true, cpu.clk - 2);
+
+        EXPECT_EQ(cpu.run(instructions), trace) << what;
+        EXPECT_EQ(get_le16(stack(), 1), returns_to) << what;
+    }
 }
 
 TEST_F(Cpu6502Flow, AlarmsTrapsAndResetsAreServedInOrderBeforeTheFetch) {

@@ -1,11 +1,8 @@
 #include "core/recording_bus.h"
 
-#include <utility>
-
-std::string recorded_cpu_t::step() {
+std::string recorded_cpu_t::run(int instructions) {
     step_start = clk;
     trace.clear();
-    cpu6502_run(recording_bus_t{*this},
-                [first = true]() mutable { return std::exchange(first, false); });
+    cpu6502_run(recording_bus_t{*this}, [&instructions] { return instructions-- > 0; });
     return trace + std::to_string(clk - step_start);
 }

@@ -6,6 +6,7 @@
 #include "services/util.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,9 @@ struct recorded_cpu_t {
     std::string trace;
     int overflow_tests = 0;
     int overflow_clears = 0;
+    /// What a BRK's trap and a JAM do beyond noting themselves; a trap that returns false is none.
+    std::function<bool()> trap;
+    std::function<void()> jam_answer;
 
     /// Puts bytes into RAM and the PC on the first.
     void load(uint16_t address, const std::vector<uint8_t>& bytes) {
@@ -33,7 +37,11 @@ struct recorded_cpu_t {
 
     /// Runs one instruction. Returns its accesses, each as kind, cycle and address ("R3:1234 "),
     /// and then the number of its cycles.
-    std::string step();
+    std::string step() { return run(1); }
+
+    /// Runs that many instructions in one go, as the computer's processor runs: the processor then
+    /// looks at its requests only where the clock or an instruction tells it to.
+    std::string run(int instructions);
 
     [[gnu::noinline]] void note(char kind, uint16_t address) {
         trace += util_format("%c%u:%04X ", kind, clk - step_start, address);
@@ -79,7 +87,16 @@ struct recording_bus_t {
     uint8_t* stack_page() const { return &cpu.ram[0x100]; }
     void before_overflow_test() const { ++cpu.overflow_tests; }
     void overflow_cleared() const { ++cpu.overflow_clears; }
-    static bool serve_trap() { return false; }
-    void jam() const { cpu.trace += "jam "; }
+    bool serve_trap() const {
+        if (!cpu.trap || !cpu.trap())
+            return false;
+        cpu.trace += "trap ";
+        return true;
+    }
+    void jam() const {
+        cpu.trace += "jam ";
+        if (cpu.jam_answer)
+            cpu.jam_answer();
+    }
     void reset() const { cpu.trace += "reset "; }
 };
