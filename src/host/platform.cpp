@@ -92,9 +92,14 @@ std::optional<std::string> platform_create_unique_file(const std::string& prefix
 bool platform_move_file(const std::string& from, const std::string& to) {
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
-    // Some network file systems cannot look and move in one step.
-    return errno == EINVAL && access(to.c_str(), F_OK) != 0 &&
-           std::rename(from.c_str(), to.c_str()) == 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // Some network and foreign file systems cannot look and move in one step.
+    if (access(to.c_str(), F_OK) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 std::optional<std::string> platform_create_private_directory() {

@@ -45,7 +45,8 @@ std::optional<std::vector<std::string>> platform_scan_directory(const std::strin
 /// or link that is already there, and returns its name. `mode` is reduced by the umask.
 std::optional<std::string> platform_create_unique_file(const std::string& prefix, unsigned mode);
 
-/// Gives a file another name, unless that name is taken.
+/// Gives a file another name, unless that name is taken. On failure errno says why: EEXIST for a
+/// taken name.
 bool platform_move_file(const std::string& from, const std::string& to);
 
 /// Creates a fresh temporary folder that only its owner can enter, and returns its name.

@@ -179,6 +179,7 @@ TEST_F(FsDevice, CommandsWorkOnTheHost) {
         {"S:ONE", 62},
         {"R:KEEP=NONE", 63},
         {"R:MINE=NONE", 62},
+        {"R:GHOST=GHOST", 62},
         {"R:NEW=OLD", 0},
         {"R:\xce"
          "EW=NEW",

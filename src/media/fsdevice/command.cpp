@@ -1,5 +1,6 @@
 // The commands of the file-system device.
 
+#include "host/platform.h"
 #include "media/fsdevice/drive.h"
 #include "media/fsdevice/p00.h"
 #include "services/util.h"
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
 
 namespace fs = std::filesystem;
 
@@ -75,11 +74,10 @@ dos_code_t scratch(fs_drive_t& drive, std::string_view name) {
     return path ? remove_file(*path) : dos_permission_denied;
 }
 
-/// Returns 0 or the host's error. The host looks for a file of the new name and renames in one
-/// step, so a file that another program has just made under that name stays.
+/// Returns 0 or the host's error. Where it can, the host looks for a file of the new name and
+/// renames in one step, so a file that another program has just made under that name stays.
 int rename_to_new_name(const fs::path& from, const fs::path& to) {
-    return renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0 ? 0
-                                                                                          : errno;
+    return platform_move_file(from.string(), to.string()) ? 0 : errno;
 }
 
 dos_code_t rename_container(const host_dir_t& dir, const fs::path& path,
@@ -110,16 +108,23 @@ dos_code_t rename_host_file(const host_dir_t& dir, const std::string& old_name,
     // A drive reports a taken new name before a missing old file; the host, the other way round.
     if (to != from && host_path_is_taken(host_dir_path(dir, *to)))
         return dos_file_exists;
-    // A name that differs only in case has found the old file again.
+    // A name that differs only in case has found the old file again. A folder that ignores case
+    // sees that name as taken by the file itself, so the file is simply respelt.
+    const bool respelling = to == from;
     const fs::path spelling = fs::path(new_name).filename();
-    if (to == from && util_equal_nocase(spelling.string(), to->filename().string()))
+    if (respelling && util_equal_nocase(spelling.string(), to->filename().string()))
         to->replace_filename(spelling);
 
     const fs::path source = host_dir_path(dir, *from);
     const fs::path target = host_dir_path(dir, *to);
+    if (!host_path_is_taken(source))
+        return dos_file_not_found;
     if (source == target)
         return dos_ok;
-    const int error = rename_to_new_name(source, target);
+    std::error_code respelt;
+    if (respelling)
+        fs::rename(source, target, respelt);
+    const int error = respelling ? respelt.value() : rename_to_new_name(source, target);
     if (error == EEXIST)
         return dos_file_exists;
     return error != 0 ? host_error_code(error, dos_file_not_found) : dos_ok;
