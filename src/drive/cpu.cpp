@@ -42,7 +42,8 @@ struct drive_bus_t {
     uint8_t read(uint16_t address) const { return drive_mem_read(unit, address); }
     void store(uint16_t address, uint8_t value) const { drive_mem_store(unit, address, value); }
 
-    // Every page of the drive's memory is reached through its map.
+    // Every page of the drive's memory is reached through its map: a test that spared RAM and ROM
+    // the call was measured slower.
     static const uint8_t* plain_read(uint16_t /*address*/) { return nullptr; }
     static uint8_t* plain_store(uint16_t /*address*/) { return nullptr; }
     uint8_t* plain_zero_page_store(uint8_t offset) const { return &unit.memory.ram[offset]; }
