@@ -149,6 +149,7 @@ template <cpu6502_bus Bus, std::predicate<clk_t> Condition>
         // One comparison finds both a due alarm and a waiting request.
         if (clk >= bus.alarms().stop_clk) [[unlikely]] {
             bus.clk() = clk;
+            bus.regs().pc = pc;
             cpu6502_stop(bus);
             clk = bus.clk();
             pc = bus.regs().pc;
@@ -160,4 +161,5 @@ template <cpu6502_bus Bus, std::predicate<clk_t> Condition>
                         std::make_index_sequence<255>{});
     }
     bus.clk() = clk;
+    bus.regs().pc = pc;
 }

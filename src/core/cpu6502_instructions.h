@@ -46,17 +46,17 @@ private:
     /// The loop's copy of the clock, which it keeps in a register: handed over to `bus.clk()` round
     /// every call out, and read back after it, since a chip may have moved it.
     clk_t& clk;
-    /// A copy of `regs.pc` that the compiler can keep in a register, which takes a trip through
-    /// memory out of every fetch. It is written through, and read anew after each call out.
+    /// The loop's copy of `regs.pc`, handed over and read back as the clock is.
     uint16_t& pc;
     uint16_t operand;
 
-    void set_pc(int address) { regs.pc = pc = u16(address); }
+    void set_pc(int address) { pc = u16(address); }
 
     /// Calls out of the processor, to what may read or change its clock and its PC.
     template <typename Call>
     auto call_out(Call call) {
         bus.clk() = clk;
+        regs.pc = pc;
         if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
             call();
             resume();
