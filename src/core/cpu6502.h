@@ -104,12 +104,15 @@ struct cpu6502_code_t {
 
 /// Three bytes are fetched whatever the instruction's length, and take no time.
 template <cpu6502_bus Bus>
-cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc) {
+cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc, clk_t& clk) {
     if (const uint8_t* code = bus.code_at(pc)) [[likely]]
         return {code[0], word(code[1], code[2])};
+    bus.clk() = clk;
     const uint8_t opcode = bus.read(pc);
     const uint8_t low = bus.read(u16(pc + 1));
-    return {opcode, word(low, bus.read(u16(pc + 2)))};
+    const cpu6502_code_t code = {opcode, word(low, bus.read(u16(pc + 2)))};
+    clk = bus.clk();
+    return code;
 }
 
 /// An opcode that jams the processor, and so one that hardly ever runs.
@@ -132,24 +135,31 @@ void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
         instruction.template execute<cpu6502_rarest_opcode>();
 }
 
-/// Runs whole instructions for as long as `keep_running`, which is asked before each, returns true.
-template <cpu6502_bus Bus, std::predicate Condition>
+/// Runs whole instructions for as long as `keep_running`, which is asked before each with the
+/// clock, returns true.
+template <cpu6502_bus Bus, std::predicate<clk_t> Condition>
 [[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
     // The registers may have changed since the last run, by the monitor or a trap, and with them
     // whether a request waits.
     if (cpu6502_request_waits(bus))
         alarm_context_request(bus.alarms());
     uint16_t pc = bus.regs().pc;
-    while (keep_running()) {
+    clk_t clk = bus.clk();
+    while (keep_running(clk)) {
         // One comparison finds both a due alarm and a waiting request.
-        if (bus.clk() >= bus.alarms().stop_clk) [[unlikely]] {
+        if (clk >= bus.alarms().stop_clk) [[unlikely]] {
+            bus.clk() = clk;
+            bus.regs().pc = pc;
             cpu6502_stop(bus);
+            clk = bus.clk();
             pc = bus.regs().pc;
         }
 
-        const auto [opcode, operand] = cpu6502_fetch(bus, pc);
+        const auto [opcode, operand] = cpu6502_fetch(bus, pc, clk);
         bus.last_opcode_info() = opcode;
-        cpu6502_execute(cpu6502_instruction_t<Bus>(bus, pc, operand), opcode,
+        cpu6502_execute(cpu6502_instruction_t<Bus>(bus, pc, clk, operand), opcode,
                         std::make_index_sequence<255>{});
     }
+    bus.clk() = clk;
+    bus.regs().pc = pc;
 }

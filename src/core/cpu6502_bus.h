@@ -6,6 +6,9 @@
 //
 // The clock at an access: a read happens with the clock at the cycle of the read, a store with the
 // clock at the end of the instruction, one cycle after the write. An access may move the clock.
+// While instructions run, the processor counts in a copy of `clk` that the host keeps in a
+// register; it writes the copy back before every call that may look at the clock or move it, and
+// reads it again afterwards.
 
 #pragma once
 
@@ -35,6 +38,12 @@ concept cpu6502_bus = requires(Bus bus, uint16_t address, uint8_t offset, uint8_
     bus.store(address, value);
     // Reads the two bytes of an interrupt vector through the page tables.
     { bus.read_vector(address) } -> std::same_as<uint16_t>;
+    // The byte behind an address where no chip and no watchpoint sees the access, so that the
+    // processor may read or change it without a call, and without handing over its clock; else
+    // null. The last is for the stores that take the way round the page tables.
+    { bus.plain_read(address) } -> std::convertible_to<const uint8_t*>;
+    { bus.plain_store(address) } -> std::convertible_to<uint8_t*>;
+    { bus.plain_zero_page_store(offset) } -> std::convertible_to<uint8_t*>;
 
     // The fetch window: the three bytes at an address if they lie in plain memory, else null, and
     // they are read through the page tables.

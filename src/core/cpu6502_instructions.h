@@ -9,6 +9,7 @@
 #include "services/bytes.h"
 
 #include <cstdint>
+#include <type_traits>
 
 constexpr uint16_t nmi_vector = 0xFFFA;
 constexpr uint16_t reset_vector = 0xFFFC;
@@ -32,9 +33,8 @@ void cpu6502_enter_handler(Bus bus, uint16_t vector, bool by_brk) {
 template <cpu6502_bus Bus>
 class cpu6502_instruction_t {
 public:
-    cpu6502_instruction_t(Bus on_bus, uint16_t& pc_copy, uint16_t next_two_bytes)
-        : bus(on_bus), regs(on_bus.regs()), clk(on_bus.clk()), pc(pc_copy),
-          operand(next_two_bytes) {}
+    cpu6502_instruction_t(Bus on_bus, uint16_t& pc_copy, clk_t& clk_copy, uint16_t next_two_bytes)
+        : bus(on_bus), regs(on_bus.regs()), clk(clk_copy), pc(pc_copy), operand(next_two_bytes) {}
 
     /// Carries out the opcode's operation in its addressing mode, as the opcode map gives them.
     template <uint8_t opcode>
@@ -43,13 +43,34 @@ public:
 private:
     Bus bus;
     cpu_regs_t& regs;
+    /// The loop's copy of the clock, which it keeps in a register: handed over to `bus.clk()` round
+    /// every call out, and read back after it, since a chip may have moved it.
     clk_t& clk;
-    /// A copy of `regs.pc` that the compiler can keep in a register, which takes a trip through
-    /// memory out of every fetch. It is written through, and read anew after each call out.
+    /// The loop's copy of `regs.pc`, handed over and read back as the clock is.
     uint16_t& pc;
     uint16_t operand;
 
-    void set_pc(int address) { regs.pc = pc = u16(address); }
+    void set_pc(int address) { pc = u16(address); }
+
+    /// Calls out of the processor, to what may read or change its clock and its PC.
+    template <typename Call>
+    auto call_out(Call call) {
+        bus.clk() = clk;
+        regs.pc = pc;
+        if constexpr (std::is_void_v<std::invoke_result_t<Call>>) {
+            call();
+            resume();
+        } else {
+            const auto result = call();
+            resume();
+            return result;
+        }
+    }
+
+    void resume() {
+        clk = bus.clk();
+        pc = regs.pc;
+    }
 
     // ---- Addressing modes ----
 
@@ -105,15 +126,17 @@ private:
 
     uint8_t read_after(clk_t cycles, uint16_t address) {
         clk += cycles;
-        const uint8_t value = bus.read(address);
-        pc = regs.pc;
-        return value;
+        if (const uint8_t* byte = bus.plain_read(address)) [[likely]]
+            return *byte;
+        return call_out([this, address] { return bus.read(address); });
     }
 
     void store_after(clk_t cycles, uint16_t address, uint8_t value) {
         clk += cycles;
-        bus.store(address, value);
-        pc = regs.pc;
+        if (uint8_t* byte = bus.plain_store(address)) [[likely]]
+            *byte = value;
+        else
+            call_out([this, address, value] { bus.store(address, value); });
     }
 
     template <addr_mode_t mode>
@@ -140,7 +163,11 @@ private:
         constexpr cpu6502_mode_timing_t timing = cpu6502_timing(mode);
         if constexpr (in_zero_page(mode)) {
             clk += timing.store;
-            bus.store_zero_page(lo(target.address), value);
+            const uint8_t offset = lo(target.address);
+            if (uint8_t* byte = bus.plain_zero_page_store(offset)) [[likely]]
+                *byte = value;
+            else
+                call_out([this, offset, value] { bus.store_zero_page(offset, value); });
         } else if constexpr (indexed(mode)) {
             read_after(timing.dummy_read, target.uncorrected);
             store_after(timing.store - timing.dummy_read, target.address, value);
@@ -240,7 +267,7 @@ private:
     }
 
     bool test_overflow() {
-        bus.before_overflow_test();
+        call_out([this] { bus.before_overflow_test(); });
         return regs.flag(flag_overflow);
     }
 
@@ -335,7 +362,7 @@ private:
     }
 
     void php() {
-        bus.before_overflow_test();
+        call_out([this] { bus.before_overflow_test(); });
         implied(push_cycles);
         push(regs.status() | flag_break);
     }
@@ -380,7 +407,7 @@ private:
     /// The pointer's increment does not carry into its high byte.
     void jmp_indirect() {
         const uint8_t low = read_after(timing_abs_indirect.read, operand);
-        jump(word(low, bus.read(target_at(operand, 1).uncorrected)),
+        jump(word(low, read_after(0, target_at(operand, 1).uncorrected)),
              timing_abs_indirect.load - timing_abs_indirect.read);
     }
 
@@ -401,17 +428,17 @@ private:
 
     void brk() {
         clk += interrupt_cycles;
-        if (!bus.serve_trap()) {
-            regs.pc += 2;
-            cpu6502_enter_handler(bus, irq_vector, true);
-        }
-        pc = regs.pc;
+        call_out([this] {
+            if (!bus.serve_trap()) {
+                regs.pc += 2;
+                cpu6502_enter_handler(bus, irq_vector, true);
+            }
+        });
         look_at_requests();
     }
 
     void jam() {
-        bus.jam();
-        pc = regs.pc;
+        call_out([this] { bus.jam(); });
         look_at_requests();
     }
 

@@ -1,5 +1,6 @@
-// The registers of a 6502 or 6510. The processor works on this record directly, so traps and the
-// monitor always see the current values, and what they change between two instructions holds.
+// The registers of a 6502 or 6510. The processor works on this record directly, but for the PC,
+// whose copy it writes back before every call out, so traps, chips and the monitor always see the
+// current values, and what they change holds.
 
 #pragma once
 

@@ -42,6 +42,12 @@ struct drive_bus_t {
     uint8_t read(uint16_t address) const { return drive_mem_read(unit, address); }
     void store(uint16_t address, uint8_t value) const { drive_mem_store(unit, address, value); }
 
+    // Every page of the drive's memory is reached through its map: a test that spared RAM and ROM
+    // the call was measured slower.
+    static const uint8_t* plain_read(uint16_t /*address*/) { return nullptr; }
+    static uint8_t* plain_store(uint16_t /*address*/) { return nullptr; }
+    uint8_t* plain_zero_page_store(uint8_t offset) const { return &unit.memory.ram[offset]; }
+
     uint16_t read_vector(uint16_t address) const {
         const uint8_t low = read(address);
         return word(low, read(u16(address + 1)));
@@ -141,7 +147,7 @@ void run_stretch(drive_t& unit, clk_t main_cycles) {
     const uint32_t fraction = cpu.sync_fraction + u16(cycles);
     cpu.sync_fraction = u16(fraction);
     cpu.stop_clk += (cycles >> 16) + (fraction >> 16);
-    cpu6502_run(drive_bus_t{unit}, [&unit] { return unit.clk < unit.cpu.stop_clk; });
+    cpu6502_run(drive_bus_t{unit}, [&unit](clk_t clk) { return clk < unit.cpu.stop_clk; });
 }
 
 void drive_clk_overflow_callback(drive_t& unit, clk_t sub) {

@@ -32,18 +32,23 @@ struct computer_bus_t {
     static cpu_int_status_t& int_status() { return maincpu_int_status; }
     static memspace_t memspace() { return MEMSPACE_COMPUTER; }
 
-    // Most accesses are to plain RAM, and are spared the call.
-    static uint8_t read(uint16_t address) {
-        const read_func_t read_page = (*mem_read_row)[hi(address)];
-        return read_page == mem_read_ram ? mem_ram[address] : read_page(address);
+    static uint8_t read(uint16_t address) { return (*mem_read_row)[hi(address)](address); }
+    static void store(uint16_t address, uint8_t value) {
+        (*mem_store_row)[hi(address)](address, value);
     }
 
-    static void store(uint16_t address, uint8_t value) {
-        const store_func_t store_page = (*mem_store_row)[hi(address)];
-        if (store_page == mem_store_ram)
-            mem_ram[address] = value;
-        else
-            store_page(address, value);
+    // Most accesses are to plain RAM, and are spared the call.
+    static const uint8_t* plain_read(uint16_t address) {
+        return (*mem_read_row)[hi(address)] == mem_read_ram ? &mem_ram[address] : nullptr;
+    }
+
+    static uint8_t* plain_store(uint16_t address) {
+        return (*mem_store_row)[hi(address)] == mem_store_ram ? &mem_ram[address] : nullptr;
+    }
+
+    /// Only the processor port, at the first two addresses, is not RAM.
+    static uint8_t* plain_zero_page_store(uint8_t offset) {
+        return offset > port_data_address ? &mem_ram[offset] : nullptr;
     }
 
     static uint16_t read_vector(uint16_t address) {
@@ -61,6 +66,7 @@ struct computer_bus_t {
     }
 
     static const uint8_t* zero_page() { return mem_ram.data(); }
+    static constexpr uint8_t port_data_address = 0x01;
     static uint8_t* stack_page() { return mem_ram.data() + 0x100; }
     static void store_zero_page(uint8_t offset, uint8_t value) {
         mem_store_zero_page(offset, value);
@@ -143,7 +149,7 @@ void maincpu_frame_ended() {
 }
 
 void maincpu_run(unsigned instructions) {
-    cpu6502_run(computer_bus_t{}, [instructions]() mutable { return instructions-- != 0; });
+    cpu6502_run(computer_bus_t{}, [instructions](clk_t) mutable { return instructions-- != 0; });
 }
 
 void maincpu_mainloop(uint16_t start) {

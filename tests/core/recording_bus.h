@@ -79,6 +79,11 @@ struct recording_bus_t {
         return get_le16(cpu.ram, address);
     }
 
+    // Every access is noted.
+    static const uint8_t* plain_read(uint16_t /*address*/) { return nullptr; }
+    static uint8_t* plain_store(uint16_t /*address*/) { return nullptr; }
+    static uint8_t* plain_zero_page_store(uint8_t /*offset*/) { return nullptr; }
+
     const uint8_t* code_at(uint16_t address) const {
         return address < 0xFFFD ? &cpu.ram[address] : nullptr;
     }
