@@ -108,6 +108,7 @@ cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc, clk_t& clk) {
     if (const uint8_t* code = bus.code_at(pc)) [[likely]]
         return {code[0], word(code[1], code[2])};
     bus.clk() = clk;
+    bus.regs().pc = pc;
     const uint8_t opcode = bus.read(pc);
     const uint8_t low = bus.read(u16(pc + 1));
     const cpu6502_code_t code = {opcode, word(low, bus.read(u16(pc + 2)))};
