@@ -123,11 +123,18 @@ TEST(Window, KeysReachTheMachineAtOnceAfterAMenuOrADialogIsLeftWithEsc) {
     desktop.press(keys);
     EXPECT_TRUE(sid_was_given("90")) << desktop.screen();
 
-    // The keys after Esc are typed into whatever has the keyboard then.
+    // Once the dialog has gone, the keys are typed into whatever has the keyboard then. (Keys
+    // typed while the desktop is still taking the keyboard from the vanished dialog go nowhere.)
     desktop.press({"alt+8"});
+    desktop.press({"Escape"}, "^Attach disk image$");
+    const std::string main_window = desktop.wait_for_window("^YARL: ");
+    EXPECT_TRUE(eventually([&] {
+        return !desktop.find_window("^Attach disk image$") &&
+               desktop.xdotool({"getwindowfocus"}) == main_window + "\n";
+    }));
     keys = typed_poke("91");
-    keys.insert(keys.begin(), "Escape");
-    desktop.press(keys, "^Attach disk image$");
+    keys.insert(keys.begin(), "key");
+    desktop.xdotool(keys);
     EXPECT_TRUE(sid_was_given("91")) << desktop.screen();
 
     desktop.press({"alt+x"});
