@@ -23,13 +23,34 @@ constexpr int first_virtual_unit = 10;
 constexpr uint32_t zone_stride = 4096;
 constexpr uint32_t zones = 4;
 
-/// A unit's fields in "DRIVE", which are checked before any of them is used.
-struct record_t {
+/// What a unit is set to be, which "DRIVE" holds and a refused snapshot puts back.
+struct unit_settings_t {
     int type = DRIVE_TYPE_NONE;
     int clock_frequency = 1;
     int idle_method = 0;
     int extend_image_policy = 0;
     int parallel_cable_enabled = 0;
+};
+
+unit_settings_t settings_of(const drive_t& unit) {
+    return {.type = unit.type,
+            .clock_frequency = unit.clock_frequency,
+            .idle_method = unit.idle_method,
+            .extend_image_policy = unit.extend_image_policy,
+            .parallel_cable_enabled = unit.parallel_cable_enabled};
+}
+
+void apply_settings(drive_t& unit, const unit_settings_t& settings) {
+    unit.type = settings.type;
+    unit.clock_frequency = settings.clock_frequency;
+    unit.idle_method = settings.idle_method;
+    unit.extend_image_policy = settings.extend_image_policy;
+    unit.parallel_cable_enabled = settings.parallel_cable_enabled;
+}
+
+/// A unit's fields in "DRIVE", which are checked before any of them is used.
+struct record_t {
+    unit_settings_t settings;
     uint32_t zone_index = 0;
     drive_head_t head;
     drive_disk_t disk;
@@ -39,11 +60,7 @@ using records_t = std::array<record_t, 2>;
 
 /// A unit's settings, ROM and disk as they were before a snapshot was read.
 struct kept_unit_t {
-    int type = DRIVE_TYPE_NONE;
-    int clock_frequency = 1;
-    int idle_method = 0;
-    int extend_image_policy = 0;
-    int parallel_cable_enabled = 0;
+    unit_settings_t settings;
     drive_rom_t rom;
     wd1770_t wd1770; ///< In no module: a snapshot's CPU resets it.
     const disk_image_t* image = nullptr;
@@ -57,13 +74,12 @@ std::array<kept_unit_t, 2> kept_units;
 int kept_sync_factor = 0;
 
 record_t make_record(const drive_t& unit) {
+    unit_settings_t settings = settings_of(unit);
+    // A unit that has no ROM has no state to restore either.
+    if (!unit.rom.present)
+        settings.type = DRIVE_TYPE_NONE;
     return {
-        // A unit that has no ROM has no state to restore either.
-        .type = unit.rom.present ? unit.type : DRIVE_TYPE_NONE,
-        .clock_frequency = unit.clock_frequency,
-        .idle_method = unit.idle_method,
-        .extend_image_policy = unit.extend_image_policy,
-        .parallel_cable_enabled = unit.parallel_cable_enabled,
+        .settings = settings,
         .zone_index = unit.head.speed_zone * zone_stride,
         .head = unit.head,
         .disk = unit.disk,
@@ -71,29 +87,30 @@ record_t make_record(const drive_t& unit) {
 }
 
 void transfer(snapshot_module_t& m, record_t& record) {
+    unit_settings_t& settings = record.settings;
     drive_head_t& head = record.head;
     drive_disk_t& disk = record.disk;
     snapshot_module_dword(m, head.accum);
     snapshot_module_dword(m, disk.attach_clk.start);
     snapshot_module_dword(m, head.bits_moved);
     snapshot_module_byte(m, head.byte_ready);
-    snapshot_module_byte(m, record.clock_frequency);
+    snapshot_module_byte(m, settings.clock_frequency);
     snapshot_module_word(m, head.current_half_track);
     snapshot_module_dword(m, disk.detach_clk.start);
     snapshot_module_byte(m, disk.disk_id1);
     snapshot_module_byte(m, disk.disk_id2);
-    snapshot_module_byte(m, record.extend_image_policy);
+    snapshot_module_byte(m, settings.extend_image_policy);
     snapshot_module_byte(m, head.finish_byte);
     snapshot_module_dword(m, head.gcr_head_offset);
     snapshot_module_byte(m, head.gcr_read);
     snapshot_module_byte(m, head.gcr_write_value);
-    snapshot_module_byte(m, record.idle_method);
+    snapshot_module_byte(m, settings.idle_method);
     snapshot_module_byte(m, head.last_mode);
-    snapshot_module_byte(m, record.parallel_cable_enabled);
+    snapshot_module_byte(m, settings.parallel_cable_enabled);
     snapshot_module_byte(m, disk.read_only);
     snapshot_module_dword(m, head.rotation_last_clk);
     snapshot_module_dword(m, record.zone_index);
-    snapshot_module_dword(m, record.type);
+    snapshot_module_dword(m, settings.type);
 }
 
 bool transfer(snapshot_module_t& m, int& sync_factor, records_t& records) {
@@ -104,9 +121,10 @@ bool transfer(snapshot_module_t& m, int& sync_factor, records_t& records) {
 }
 
 bool is_valid(const record_t& record) {
-    return drive_type_is_known(record.type) &&
-           (record.clock_frequency == 1 || record.clock_frequency == 2) &&
-           record.idle_method <= idle_trap && record.extend_image_policy <= extend_on_access &&
+    const unit_settings_t& settings = record.settings;
+    return drive_type_is_known(settings.type) &&
+           (settings.clock_frequency == 1 || settings.clock_frequency == 2) &&
+           settings.idle_method <= idle_trap && settings.extend_image_policy <= extend_on_access &&
            record.zone_index % zone_stride == 0 && record.zone_index / zone_stride < zones &&
            record.head.bits_moved < 8 && record.head.accum <= 0xFFFF;
 }
@@ -120,7 +138,7 @@ bool can_restore(const records_t& records, snapshot_t& snapshot) {
     if (!std::ranges::all_of(records, is_valid))
         return false;
     for (const drive_t& unit : drive) {
-        const drive_model_t& model = drive_model(records[unit.dnr].type);
+        const drive_model_t& model = drive_model(records[unit.dnr].settings.type);
         const bool has_rom =
             drive_rom_loaded(model) || drive_has_rom_snapshot_module(unit, snapshot);
         if (is_to_run(unit, model.type) && !(has_rom && drive_common.init_done)) {
@@ -134,11 +152,7 @@ bool can_restore(const records_t& records, snapshot_t& snapshot) {
 void restore_record(drive_t& unit, const record_t& record) {
     // It must not run until it is whole, and attaching an imported disk would let it.
     unit.enable = false;
-    unit.type = record.type;
-    unit.clock_frequency = record.clock_frequency;
-    unit.idle_method = record.idle_method;
-    unit.extend_image_policy = record.extend_image_policy;
-    unit.parallel_cable_enabled = record.parallel_cable_enabled;
+    apply_settings(unit, record.settings);
     unit.disk = record.disk;
     unit.head = record.head;
     unit.head.speed_zone = static_cast<int>(record.zone_index / zone_stride);
@@ -169,44 +183,31 @@ struct board_module_t {
 constexpr board_module_t cpu_module{drive_cpu_write_snapshot_module,
                                     drive_cpu_read_snapshot_module};
 
-// The chips' own module functions, by the type of the chip.
-bool write_chip(via_state_t& via, snapshot_t& snapshot) {
-    return via_write_snapshot_module(via, snapshot);
-}
-bool read_chip(via_state_t& via, snapshot_t& snapshot) {
-    return via_read_snapshot_module(via, snapshot);
-}
-bool write_chip(cia_state_t& cia, snapshot_t& snapshot) {
-    return cia_write_snapshot_module(cia, snapshot);
-}
-bool read_chip(cia_state_t& cia, snapshot_t& snapshot) {
-    return cia_read_snapshot_module(cia, snapshot);
-}
-bool write_chip(riot_state_t& riot, snapshot_t& snapshot) {
-    return riot_write_snapshot_module(riot, snapshot);
-}
-bool read_chip(riot_state_t& riot, snapshot_t& snapshot) {
-    return riot_read_snapshot_module(riot, snapshot);
-}
-
-/// The module of one of a unit's chips.
-template <auto chip>
+/// The module of one of a unit's chips, written and read by the chip's own module functions.
+template <auto chip, auto write, auto read>
 constexpr board_module_t chip_module() {
-    return {[](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.*chip, snapshot); },
-            [](drive_t& unit, snapshot_t& snapshot) { return read_chip(unit.*chip, snapshot); }};
+    return {[](drive_t& unit, snapshot_t& snapshot) { return write(unit.*chip, snapshot); },
+            [](drive_t& unit, snapshot_t& snapshot) { return read(unit.*chip, snapshot); }};
 }
 
-constexpr board_module_t via1_module = chip_module<&drive_t::via1>();
-constexpr board_module_t via2_module = chip_module<&drive_t::via2>();
-constexpr board_module_t cia1571_module = chip_module<&drive_t::cia1571>();
-constexpr board_module_t riot1_module = chip_module<&drive_t::riot1>();
-constexpr board_module_t riot2_module = chip_module<&drive_t::riot2>();
+constexpr board_module_t via1_module =
+    chip_module<&drive_t::via1, via_write_snapshot_module, via_read_snapshot_module>();
+constexpr board_module_t via2_module =
+    chip_module<&drive_t::via2, via_write_snapshot_module, via_read_snapshot_module>();
+constexpr board_module_t cia1571_module =
+    chip_module<&drive_t::cia1571, cia_write_snapshot_module, cia_read_snapshot_module>();
+constexpr board_module_t riot1_module =
+    chip_module<&drive_t::riot1, riot_write_snapshot_module, riot_read_snapshot_module>();
+constexpr board_module_t riot2_module =
+    chip_module<&drive_t::riot2, riot_write_snapshot_module, riot_read_snapshot_module>();
 
 /// The 1581's CIA puts out its ports once it is restored.
 constexpr board_module_t cia1581_module{
-    [](drive_t& unit, snapshot_t& snapshot) { return write_chip(unit.cia1581, snapshot); },
     [](drive_t& unit, snapshot_t& snapshot) {
-        if (!read_chip(unit.cia1581, snapshot))
+        return cia_write_snapshot_module(unit.cia1581, snapshot);
+    },
+    [](drive_t& unit, snapshot_t& snapshot) {
+        if (!cia_read_snapshot_module(unit.cia1581, snapshot))
             return false;
         cia1581_restore_ports(unit);
         return true;
@@ -375,11 +376,7 @@ bool drive_read_snapshot_module(snapshot_t& snapshot) {
 void drive_keep_units() {
     kept_sync_factor = drive_common.sync_factor;
     for (const drive_t& unit : drive) {
-        kept_units[unit.dnr] = {.type = unit.type,
-                                .clock_frequency = unit.clock_frequency,
-                                .idle_method = unit.idle_method,
-                                .extend_image_policy = unit.extend_image_policy,
-                                .parallel_cable_enabled = unit.parallel_cable_enabled,
+        kept_units[unit.dnr] = {.settings = settings_of(unit),
                                 .rom = unit.rom,
                                 .wd1770 = unit.wd1770,
                                 .image = unit.image,
@@ -396,11 +393,7 @@ void drive_put_back_units(bool put_back) {
         // The settings are in no module while true drive emulation is off, and a unit that has no
         // ROM is in none as the type it is set to.
         if (put_back) {
-            unit.type = kept.type;
-            unit.clock_frequency = kept.clock_frequency;
-            unit.idle_method = kept.idle_method;
-            unit.extend_image_policy = kept.extend_image_policy;
-            unit.parallel_cable_enabled = kept.parallel_cable_enabled;
+            apply_settings(unit, kept.settings);
             unit.rom = kept.rom;
             drive_mem_init(unit);
             disk_image_t* const disk = unit.wd1770.image;

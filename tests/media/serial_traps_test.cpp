@@ -97,42 +97,6 @@ end:)");
     EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
 }
 
-TEST_F(KernalDisk, ASaveThatTheHostCannotStoreFailsAndLeavesTheDiskAsItWas) {
-    const std::string save = R"(
-        lda #$50
-        sta $fe
-        lda #0
-        sta $fd
-        open_file 1, new, end
-        lda #$fd
-        ldx #<($5000+700)
-        ldy #>($5000+700)
-        jsr SAVE
-        open_file 15, end, end
-        jsr OPEN
-        ldx #16
-        jmp receive
-new:    .byte "COPY"
-end:)";
-    test_machine_poke(0x5000, bytes_of(code));
-    const bytes_t before = read_file(path);
-    // The blocks behind the first file can be written, but not the directory on track 18.
-    constexpr size_t track_18 = 17 * 21 * 256;
-    std::string message;
-    {
-        const full_disk_t full(track_18);
-        message = call(save);
-    }
-    EXPECT_THAT(message, testing::Not(testing::StartsWith("00,")));
-    const bytes_t after = read_file(path);
-    EXPECT_TRUE(std::equal(after.begin() + track_18, after.end(), before.begin() + track_18));
-    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
-    EXPECT_FALSE(read_disk_file(path, "COPY"));
-
-    EXPECT_EQ(call(save), "00,OK,00,00\r");
-    EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
-}
-
 /// Saves that many bytes from $5000 on as "COPY", and reads the status after it.
 std::string save_copy(int size = 700) {
     return util_format("size = %d", size) + R"(
@@ -152,6 +116,27 @@ std::string save_copy(int size = 700) {
         jmp receive
 new:    .byte "COPY"
 end:)";
+}
+
+TEST_F(KernalDisk, ASaveThatTheHostCannotStoreFailsAndLeavesTheDiskAsItWas) {
+    const std::string save = save_copy();
+    test_machine_poke(0x5000, bytes_of(code));
+    const bytes_t before = read_file(path);
+    // The blocks behind the first file can be written, but not the directory on track 18.
+    constexpr size_t track_18 = 17 * 21 * 256;
+    std::string message;
+    {
+        const full_disk_t full(track_18);
+        message = call(save);
+    }
+    EXPECT_THAT(message, testing::Not(testing::StartsWith("00,")));
+    const bytes_t after = read_file(path);
+    EXPECT_TRUE(std::equal(after.begin() + track_18, after.end(), before.begin() + track_18));
+    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
+    EXPECT_FALSE(read_disk_file(path, "COPY"));
+
+    EXPECT_EQ(call(save), "00,OK,00,00\r");
+    EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
 }
 
 TEST_F(KernalDisk, AG64WithTheRecordsOfItsLongestTrackLoadsAndSaves) {

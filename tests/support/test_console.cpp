@@ -15,10 +15,5 @@ void console_write(std::string_view text) {
 }
 
 console_read_t console_read_line(std::string& line) {
-    if (test_console.input.empty())
-        return console_read_t::closed;
-    line = test_console.input.front();
-    test_console.input.pop_front();
-    test_console.screen += line + '\n';
-    return console_read_t::line;
+    return test_console_take_line(test_console.input, test_console.screen, line);
 }

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "host/console.h"
+
 #include <deque>
 #include <functional>
 #include <string>
@@ -18,3 +20,15 @@ struct test_console_t {
 };
 
 extern test_console_t test_console;
+
+/// Takes the next of the lines typed in advance, echoing it on the screen; with none left, the
+/// console is closed.
+inline console_read_t test_console_take_line(std::deque<std::string>& input, std::string& screen,
+                                             std::string& line) {
+    if (input.empty())
+        return console_read_t::closed;
+    line = input.front();
+    input.pop_front();
+    screen += line + '\n';
+    return console_read_t::line;
+}

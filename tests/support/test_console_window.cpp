@@ -1,5 +1,7 @@
 #include "support/test_console_window.h"
 
+#include "support/test_console.h"
+
 #include "host/console_window.h"
 
 test_console_window_t test_console_window;
@@ -18,10 +20,5 @@ void console_window_write(std::string_view text) {
 }
 
 console_read_t console_window_read_line(std::string& line) {
-    if (test_console_window.input.empty())
-        return console_read_t::closed;
-    line = test_console_window.input.front();
-    test_console_window.input.pop_front();
-    test_console_window.screen += line + '\n';
-    return console_read_t::line;
+    return test_console_take_line(test_console_window.input, test_console_window.screen, line);
 }

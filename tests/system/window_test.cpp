@@ -19,6 +19,13 @@ std::pair<int, int> picture_size(const desktop_t& desktop) {
     return {picture.width, picture.height};
 }
 
+/// Alt+X, and Yes to the question: the program ends in order, with status 0.
+void quit_through_the_menu(const desktop_t& desktop, child_t& yarl) {
+    desktop.press({"alt+x"});
+    desktop.press({"alt+y"}, "^YARL$");
+    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+}
+
 TEST(Window, BootsTakesKeysAndEndsWhenTheUserSaysYes) {
     const desktop_t desktop;
     child_t yarl = desktop.start_program();
@@ -34,9 +41,7 @@ TEST(Window, BootsTakesKeysAndEndsWhenTheUserSaysYes) {
     desktop.press({"bracketleft"});
     ASSERT_TRUE(desktop.wait_for_screen("\nY@")) << desktop.screen();
 
-    desktop.press({"alt+x"});
-    desktop.press({"alt+y"}, "^YARL$");
-    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+    quit_through_the_menu(desktop, yarl);
     EXPECT_THAT(read_text("yarl.log"), HasSubstr("\nExiting...\n"));
 }
 
@@ -66,9 +71,7 @@ TEST(Window, AQuickSnapshotTakesTheMachineBackAndTheMonitorReadsItsInput) {
     ASSERT_TRUE(desktop.wait_for_screen(std::string(40, 'A') + "\n")) << desktop.screen();
     EXPECT_THAT(yarl.output(), HasSubstr("** Monitor"));
 
-    desktop.press({"alt+x"});
-    desktop.press({"alt+y"}, "^YARL$");
-    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+    quit_through_the_menu(desktop, yarl);
 }
 
 TEST(RealTime, TheWindowRunsAtTheTrueSpeedUntilItIsTerminated) {
@@ -137,9 +140,7 @@ TEST(Window, KeysReachTheMachineAtOnceAfterAMenuOrADialogIsLeftWithEsc) {
     desktop.xdotool(keys);
     EXPECT_TRUE(sid_was_given("91")) << desktop.screen();
 
-    desktop.press({"alt+x"});
-    desktop.press({"alt+y"}, "^YARL$");
-    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+    quit_through_the_menu(desktop, yarl);
 }
 
 TEST(Window, StartedWithoutInputTheMonitorTalksThroughAWindowOfItsOwn) {
@@ -195,9 +196,7 @@ TEST(Window, TheMonitorReadsAPipeAndOpensNoWindow) {
     EXPECT_THAT(yarl.output(), HasSubstr("** Monitor"));
     close(input);
 
-    desktop.press({"alt+x"});
-    desktop.press({"alt+y"}, "^YARL$");
-    EXPECT_EQ(yarl.wait(), 0) << yarl.errors();
+    quit_through_the_menu(desktop, yarl);
 }
 
 TEST(Window, OnlyConsoleModeRunsWithoutADisplay) {

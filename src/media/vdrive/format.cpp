@@ -22,13 +22,14 @@ constexpr vdrive_format_t format_1541 = {.type = DISK_IMAGE_TYPE_D64,
                                          .disk_half = 17,
                                          .dos_type = "2A",
                                          .bam = bam_layout_1541};
-constexpr vdrive_format_t format_1571 = {.type = DISK_IMAGE_TYPE_D71,
-                                         .bam_blocks = bam_1571,
-                                         .directory = {18, 1},
-                                         .name_offset = 144,
-                                         .disk_half = 17,
-                                         .dos_type = "2A",
-                                         .bam = bam_layout_1571};
+/// A 1571 disk is a 1541 disk with a second side, whose BAM has a block of its own.
+constexpr vdrive_format_t format_1571 = [] {
+    vdrive_format_t format = format_1541;
+    format.type = DISK_IMAGE_TYPE_D71;
+    format.bam_blocks = bam_1571;
+    format.bam = bam_layout_1571;
+    return format;
+}();
 constexpr vdrive_format_t format_1581 = {.type = DISK_IMAGE_TYPE_D81,
                                          .bam_blocks = bam_1581,
                                          .directory = {40, 3},
@@ -43,13 +44,13 @@ constexpr vdrive_format_t format_8050 = {.type = DISK_IMAGE_TYPE_D80,
                                          .disk_half = 39,
                                          .dos_type = "2C",
                                          .bam = bam_layout_8050};
-constexpr vdrive_format_t format_8250 = {.type = DISK_IMAGE_TYPE_D82,
-                                         .bam_blocks = bam_8250,
-                                         .directory = {39, 1},
-                                         .name_offset = 6,
-                                         .disk_half = 39,
-                                         .dos_type = "2C",
-                                         .bam = bam_layout_8050};
+/// An 8250 disk is an 8050 disk with twice the tracks, named by two more BAM blocks.
+constexpr vdrive_format_t format_8250 = [] {
+    vdrive_format_t format = format_8050;
+    format.type = DISK_IMAGE_TYPE_D82;
+    format.bam_blocks = bam_8250;
+    return format;
+}();
 
 } // namespace
 
