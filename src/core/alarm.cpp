@@ -27,7 +27,7 @@ void alarm_init(alarm_t& alarm, alarm_context_t& context, std::string name,
 void alarm_set(alarm_t& alarm, clk_t clk) {
     alarm_context_t& context = *alarm.context;
     if (alarm_is_pending(alarm)) {
-        context.pending_alarms[alarm.pending_idx].clk = clk;
+        context.pending_clks[alarm.pending_idx] = clk;
         if (clk < context.next_clk || alarm.pending_idx == context.next_index)
             alarm_context_update_next_pending(context);
         return;
@@ -37,7 +37,8 @@ void alarm_set(alarm_t& alarm, clk_t clk) {
         return;
     }
     alarm.pending_idx = context.pending_count++;
-    context.pending_alarms[alarm.pending_idx] = {&alarm, clk};
+    context.pending_alarms[alarm.pending_idx] = &alarm;
+    context.pending_clks[alarm.pending_idx] = clk;
     if (clk < context.next_clk || context.pending_count == 1) {
         context.next_clk = clk;
         context.next_index = alarm.pending_idx;
@@ -52,7 +53,8 @@ void alarm_unset(alarm_t& alarm) {
     const int slot = alarm.pending_idx;
     const int last = --context.pending_count;
     context.pending_alarms[slot] = context.pending_alarms[last];
-    context.pending_alarms[slot].alarm->pending_idx = slot;
+    context.pending_clks[slot] = context.pending_clks[last];
+    context.pending_alarms[slot]->pending_idx = slot;
     alarm.pending_idx = -1;
 
     if (context.next_index == slot)
@@ -65,8 +67,8 @@ void alarm_context_update_next_pending(alarm_context_t& context) {
     clk_t best_clk = clk_never;
     int best_slot = -1;
     for (int slot = 0; slot < context.pending_count; ++slot) {
-        if (context.pending_alarms[slot].clk <= best_clk) {
-            best_clk = context.pending_alarms[slot].clk;
+        if (context.pending_clks[slot] <= best_clk) {
+            best_clk = context.pending_clks[slot];
             best_slot = slot;
         }
     }
@@ -80,7 +82,7 @@ void alarm_context_time_warp(alarm_context_t& context, clk_t amount, int directi
         return;
     const clk_t shift = direction > 0 ? amount : -amount;
     for (int slot = 0; slot < context.pending_count; ++slot)
-        context.pending_alarms[slot].clk += shift;
+        context.pending_clks[slot] += shift;
     context.next_clk += shift;
     update_stop_clk(context);
 }

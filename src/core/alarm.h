@@ -22,11 +22,6 @@ struct alarm_t {
     int pending_idx = -1; ///< Its slot among the context's pending alarms, or -1.
 };
 
-struct pending_alarm_t {
-    alarm_t* alarm;
-    clk_t clk;
-};
-
 /// The pending alarms of one CPU. The order of the slots decides between alarms of the same clock.
 struct alarm_context_t {
     clk_t next_clk = clk_never; ///< The earliest pending clock.
@@ -36,7 +31,9 @@ struct alarm_context_t {
     /// or 0 while a request of the CPU's interrupt status waits.
     clk_t stop_clk = clk_never;
     bool request_waits = false;
-    std::array<pending_alarm_t, 256> pending_alarms{};
+    /// The clocks apart from the alarms, so that finding the earliest reads only them.
+    std::array<clk_t, 256> pending_clks{};
+    std::array<alarm_t*, 256> pending_alarms{};
     std::string name;
 };
 
@@ -56,8 +53,7 @@ inline bool alarm_is_pending(const alarm_t& alarm) {
 
 /// The clock for which the alarm is set, or `clk_never`.
 inline clk_t alarm_clk(const alarm_t& alarm) {
-    return alarm_is_pending(alarm) ? alarm.context->pending_alarms[alarm.pending_idx].clk
-                                   : clk_never;
+    return alarm_is_pending(alarm) ? alarm.context->pending_clks[alarm.pending_idx] : clk_never;
 }
 
 /// Finds the earliest alarm anew. Of several at the same clock the one in the highest slot wins.
@@ -82,5 +78,5 @@ inline void alarm_context_requests_served(alarm_context_t& context) {
 /// Runs the due alarms, earliest first. `clk` is the CPU's own clock, which an alarm may advance.
 inline void alarm_context_dispatch(alarm_context_t& context, const clk_t& clk) {
     while (clk >= context.next_clk && context.pending_count > 0)
-        context.pending_alarms[context.next_index].alarm->callback(clk - context.next_clk);
+        context.pending_alarms[context.next_index]->callback(clk - context.next_clk);
 }

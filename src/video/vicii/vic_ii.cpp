@@ -104,12 +104,14 @@ void vic_ii_decode_registers() {
 
 canvas_t* vic_ii_init() {
     vic_ii.log = log_open("VIC-II");
+    // Each handler has a call of its own, which the host predicts, rather than going through the
+    // one jump that every alarm holding a bare function shares.
     alarm_init(vic_ii.raster_fetch_alarm, maincpu_alarm_context, "VicIIRasterFetch",
-               vic_ii_raster_fetch_alarm_handler);
+               [](clk_t offset) { vic_ii_raster_fetch_alarm_handler(offset); });
     alarm_init(vic_ii.raster_draw_alarm, maincpu_alarm_context, "VicIIRasterDraw",
-               vic_ii_raster_draw_alarm_handler);
+               [](clk_t offset) { vic_ii_raster_draw_alarm_handler(offset); });
     alarm_init(vic_ii.raster_irq_alarm, maincpu_alarm_context, "VicIIRasterIrq",
-               vic_ii_raster_irq_alarm_handler);
+               [](clk_t offset) { vic_ii_raster_irq_alarm_handler(offset); });
     vic_ii_init_raster();
 
     // The chip powers up with every register and counter at 0.
