@@ -80,7 +80,7 @@ TEST(CombinedWaveforms, TamsuTablesHaveTheChipsFigures) {
         triangle_end);
     expect_figures("6581 pulse sawtooth", old.pulse_sawtooth,
                    {317, {{255, 7}, {383, 3}, {447, 3}}, {{4094, 127}, {4095, 127}}, 127});
-    // The chip sounds at only 16 positions, the model at 20; the rest of the row holds.
+    // The chip sounds at only 16 positions, the model at 19; the rest of the row holds.
     expect_figures("6581 pulse sawtooth triangle", old.pulse_sawtooth_triangle,
                    {std::nullopt,
                     {{1023, 63}, {2031, 32}, {2039, 48}},
@@ -97,10 +97,8 @@ TEST(CombinedWaveforms, TamsuTablesHaveTheChipsFigures) {
         triangle_end);
     expect_figures("8580 pulse sawtooth", late.pulse_sawtooth,
                    {1500, {{127, 3}, {191, 1}, {255, 15}}, full_end, 255});
-    // The chip sounds over 437 positions, the model, silent where the chip is, over 267; the rest
-    // of the row holds.
     expect_figures("8580 pulse sawtooth triangle", late.pulse_sawtooth_triangle,
-                   {std::nullopt, {{1023, 31}, {2030, 32}, {2031, 112}}, full_end, 255});
+                   {437, {{1023, 31}, {2030, 32}, {2031, 112}}, full_end, 255});
 }
 
 TEST(CombinedWaveforms, ClassicTablesHaveTheirChipsFigures) {

@@ -1,6 +1,7 @@
 #include "sound/sid/combined_waveforms.h"
 
 #include <initializer_list>
+#include <optional>
 
 // Each waveform reaches the output through twelve bit lines, one per bit. Selecting several at once
 // puts all their drivers on the same lines, and a driver that pulls a line low mostly wins over one
@@ -32,6 +33,9 @@ struct coupling_t {
     /// The threshold of the lowest output line, and the linear and square terms of its change
     /// with the height above it.
     std::array<double, 3> threshold;
+    /// The threshold of the top line where it switches at a level of its own, off the curve of the
+    /// lines under it.
+    std::optional<double> top_threshold = std::nullopt;
 };
 
 /// Gives the top eight lines when the `waveforms` drive the lines together.
@@ -62,7 +66,10 @@ uint8_t combine(const coupling_t& coupling, std::initializer_list<unsigned> wave
 
         const auto [base, linear, square] = coupling.threshold;
         const int height = line - first_output_line;
-        if (pull < base + (linear + square * height) * height)
+        const double threshold = line == line_count - 1 && coupling.top_threshold
+                                     ? *coupling.top_threshold
+                                     : base + (linear + square * height) * height;
+        if (pull < threshold)
             lines |= 1U << line;
     }
     return static_cast<uint8_t>(lines >> first_output_line);
@@ -90,20 +97,22 @@ struct chip_t {
     coupling_t pulse_sawtooth_triangle;
 };
 
-// Own, above, reach below, reach above, contested; threshold base, linear, square.
+// Own, above, reach below, reach above, contested; threshold base, linear, square; the top line's
+// own threshold where it has one.
 
 constexpr chip_t tamsu_6581 = {
     {7.00717, 1.24218, 0.70744, 0.48182, 0.80000, {1.29560, 0.38335, -0.09507}},
     {3.59640, 1.27869, 0.93502, 0.94123, 0.98007, {3.26612, 0.09209, -0.00213}},
     {1.38975, 1.32748, 0.95540, 0.73357, 0.98652, {1.86689, 0.83213, -0.16800}},
-    {6.37409, 0.98125, 0.98949, 0.98598, 0.90816, {2.39735, 0.33634, -0.037}},
+    {8.0, 1.06, 0.985, 0.91, 0.6, {0.95, 0.148, -0.0135}},
 };
 
 constexpr chip_t tamsu_8580 = {
     {3.31455, 1.06142, 0.59351, 0.59926, 0.94464, {1.62961, 0.17475, -0.03539}},
     {10.43116, 1.02412, 0.75510, 0.74612, 0.99122, {1.24410, 0.14410, 0.004}},
     {8.55619, 1.12342, 0.97855, 0.68336, 0.75093, {1.26141, 0.36361, 0.00398}},
-    {6.23212, 1.56861, 0.80539, 0.82576, 0.99468, {1.96425, 0.23452, -0.021}},
+    // With all three waveforms the top line holds high against a pull well above the curve.
+    {6.23212, 1.56861, 0.80539, 0.82576, 0.99468, {1.96425, 0.23452, -0.021}, 3.1118},
 };
 
 /// The classic engine's 6581 combines the triangle with the sawtooth as this chip does.
