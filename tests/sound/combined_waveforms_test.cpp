@@ -119,7 +119,7 @@ TEST(CombinedWaveforms, ClassicTablesHaveTheirChipsFigures) {
     // The first step to sound does so at a level that no loading by neighbours gives: its two
     // bottom lines are high beside a low line, where at step 63, whose low lines are all further
     // up, they read low. A pull that fades with distance cannot do that, so only where the first
-    // step comes is held to the chip.
+    // step comes is held to the chip: there the chip gives 95, the model 16.
     const measured_t steps = measure(old.pulse_triangle, 4096, 8, 1);
     EXPECT_EQ(steps.nonzero, 81);
     ASSERT_EQ(steps.first.size(), 1U);

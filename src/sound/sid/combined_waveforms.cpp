@@ -76,7 +76,7 @@ uint8_t combine(const coupling_t& coupling, std::initializer_list<unsigned> wave
 }
 
 /// The triangle at each position of the period, rising over the first half and falling over the
-/// second, as far as it reaches the pulse: its lowest line does not.
+/// second. Its lowest line is never driven high.
 unsigned triangle(unsigned position) {
     return (position < period / 2 ? position : ~position) << 1 & all_lines;
 }
