@@ -48,7 +48,7 @@ struct computer_bus_t {
 
     /// Only the processor port, at the first two addresses, is not RAM.
     static uint8_t* plain_zero_page_store(uint8_t offset) {
-        return offset > port_data_address ? &mem_ram[offset] : nullptr;
+        return offset > port_data ? &mem_ram[offset] : nullptr;
     }
 
     static uint16_t read_vector(uint16_t address) {
@@ -66,7 +66,6 @@ struct computer_bus_t {
     }
 
     static const uint8_t* zero_page() { return mem_ram.data(); }
-    static constexpr uint8_t port_data_address = 0x01;
     static uint8_t* stack_page() { return mem_ram.data() + 0x100; }
     static void store_zero_page(uint8_t offset, uint8_t value) {
         mem_store_zero_page(offset, value);

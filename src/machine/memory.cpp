@@ -21,9 +21,6 @@ const page_row_t<store_func_t>* mem_store_row = &mem_layouts[0].store[0];
 
 namespace {
 
-constexpr uint16_t port_direction = 0x00;
-constexpr uint16_t port_data = 0x01;
-
 constexpr uint8_t port_banking = config_loram | config_hiram | config_charen;
 constexpr uint8_t port_tape_write = 0x08;
 constexpr uint8_t port_tape_sense = 0x10;

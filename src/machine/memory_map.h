@@ -50,6 +50,10 @@ extern const mem_layout_t* mem_layout;
 extern const page_row_t<read_func_t>* mem_read_row;
 extern const page_row_t<store_func_t>* mem_store_row;
 
+/// The 6510's on-chip port answers at the first two addresses, in place of RAM.
+constexpr uint16_t port_direction = 0x00;
+constexpr uint16_t port_data = 0x01;
+
 /// The 6510's on-chip port.
 struct pport_t {
     uint8_t dir;      ///< $00: a set bit is an output.
