@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -31,9 +32,10 @@ struct alarm_context_t {
     /// or 0 while a request of the CPU's interrupt status waits.
     clk_t stop_clk = clk_never;
     bool request_waits = false;
-    /// The clocks apart from the alarms, so that finding the earliest reads only them.
-    std::array<clk_t, 256> pending_clks{};
-    std::array<alarm_t*, 256> pending_alarms{};
+    /// The slots, each clock apart from its alarm, so that finding the earliest reads only clocks.
+    static constexpr size_t slot_count = 256;
+    std::array<clk_t, slot_count> pending_clks{};
+    std::array<alarm_t*, slot_count> pending_alarms{};
     std::string name;
 };
 
