@@ -1,6 +1,7 @@
 #include "drive/rom.h"
 
 #include "drive/unit.h"
+#include "services/bytes.h"
 #include "services/cmdline.h"
 #include "services/resources.h"
 #include "services/sysfile.h"
@@ -55,8 +56,8 @@ constexpr uint16_t self_test_passed_1581 = 0xAFC0;
 constexpr std::array<patch_t, 4> job_patch{{
     {job_trap_address, brk},
     {self_test_1581, jmp},
-    {self_test_1581 + 1, self_test_passed_1581 & 0xFF},
-    {self_test_1581 + 2, self_test_passed_1581 >> 8},
+    {self_test_1581 + 1, lo(self_test_passed_1581)},
+    {self_test_1581 + 2, hi(self_test_passed_1581)},
 }};
 
 struct {
