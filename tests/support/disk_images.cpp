@@ -3,6 +3,7 @@
 #include "media/image/gcr.h"
 #include "media/vdrive/command.h"
 #include "media/vdrive/vdrive.h"
+#include "services/bytes.h"
 #include "support/scratch.h"
 
 #include <algorithm>
@@ -70,22 +71,18 @@ std::string make_tight_g64(const std::string& file_name, const std::string& d64)
     constexpr int half_tracks = 2 * max_1541_tracks;
     constexpr size_t tables_end = 12 + 2 * 4 * half_tracks;
     constexpr uint32_t longest = gcr_zone_track_size[3];
-    const auto put_le = [](bytes_t& file, size_t offset, uint32_t value, int size) {
-        for (int i = 0; i < size; ++i)
-            file[offset + i] = uint8_t(value >> 8 * i);
-    };
 
     const sector_t bam = read_disk_sector(d64, 18, 0);
     bytes_t file(tables_end + tracks * (2 + longest));
     std::ranges::copy(std::string_view("GCR-1541"), file.begin());
     file[9] = half_tracks;
-    put_le(file, 10, longest, 2);
+    put_le16(file, 10, u16(longest));
     for (int track = 1; track <= tracks; ++track) {
         const size_t record = tables_end + (track - 1) * (2 + longest);
         const int zone = gcr_speed_zone(track);
-        put_le(file, 12 + 8 * (track - 1), uint32_t(record), 4);
-        put_le(file, 12 + 4 * half_tracks + 8 * (track - 1), zone, 4);
-        put_le(file, record, gcr_zone_track_size[zone], 2);
+        put_le32(file, 12 + 8 * (track - 1), uint32_t(record));
+        put_le32(file, 12 + 4 * half_tracks + 8 * (track - 1), zone);
+        put_le16(file, record, u16(gcr_zone_track_size[zone]));
         // Gap bytes, not sync, fill the track behind its last sector.
         const auto gcr = std::span(file).subspan(record + 2, gcr_zone_track_size[zone]);
         std::ranges::fill(gcr, 0x55);
