@@ -21,7 +21,8 @@ void console_open();
 /// standard output.
 void console_close();
 
-/// Writes text, which is visible at the latest when its line is complete or input is awaited.
+/// Writes text, which is visible at the latest when input is awaited. On the standard output it is
+/// visible once its line is complete, while the window shows what a long command writes in batches.
 void console_write(std::string_view text);
 
 /// Waits for a whole line, however long, and stores it without its line feed.
