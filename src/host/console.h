@@ -1,6 +1,7 @@
 // The monitor's console. It is the standard input and output of the process when the user gave the
 // program a terminal, a pipe or a file as its input, so that these drive it. Started without any,
-// as from a desktop's launcher, the program has the console in a window of its own instead.
+// as from a desktop's launcher, the program has the console in a window of its own instead, if it
+// has a desktop to show one on.
 
 #pragma once
 
