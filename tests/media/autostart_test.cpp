@@ -122,7 +122,8 @@ TEST(Autostart, AnInterruptedLoadTypesNothingLaterAndGivesTheTrueDriveBack) {
     test_machine_run_frames(5);
     EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 1);
     EXPECT_THAT(log_text(), HasSubstr("AUTOSTART: Turned off."));
-    test_machine_call("lda #8\n jsr LISTEN\n jmp UNLSN");
+    // The prompt shows whatever is typed after the bus command.
+    test_machine_load("lda #8\n jsr LISTEN\n jsr UNLSN\n jmp ($a000)");
     test_machine_run_frames(200);
     EXPECT_THAT(test_machine_screen(), Not(HasSubstr("RUN")));
 }
