@@ -16,6 +16,7 @@
 #include "media/fsdevice/p00.h"
 #include "media/tape/datasette.h"
 #include "media/tape/tape.h"
+#include "media/upcalls.h"
 #include "services/bytes.h"
 #include "services/charset.h"
 #include "services/file.h"
@@ -128,14 +129,17 @@ void autostart_disk_attention_callback() {
     serial_set_eof_callback(autostart_disk_eof_callback);
 }
 
-// The virtual drive loads at once, so it takes the true drive's place if it may.
+// The virtual drive loads at once, so it serves the LOAD unless a true drive runs for unit 8 or the
+// kernal traps are off. A running true drive keeps its disk: a program that goes on to talk to its
+// DOS needs the DOS to have read the disk's ID, BAM and directory.
 void load_from_disk() {
     log_info(state.log, "Loading program.");
     state.saved_true_drive = resources_get_int(true_drive_setting);
-    const bool true_drive = resources_get_int("VirtualDevices") == 0;
-    if (true_drive != (state.saved_true_drive != 0))
+    const bool true_drive = resources_get_int("VirtualDevices") == 0 || drive_is_enabled(disk_unit);
+    if (true_drive != (state.saved_true_drive != 0)) {
         log_info(state.log, "Switching true drive emulation %s.", true_drive ? "on" : "off");
-    resources_set_value(true_drive_setting, true_drive ? 1 : 0);
+        resources_set_value(true_drive_setting, true_drive ? 1 : 0);
+    }
 
     kbd_buf_feed("LOAD\"" + state.name.value_or("*") + "\",8,1\r");
     if (true_drive) {

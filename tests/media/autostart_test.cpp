@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "c64/machine.h"
+#include "drive/unit.h"
 #include "media/attach.h"
 #include "services/resources.h"
 #include "support/disk_images.h"
 #include "support/tape_images.h"
+#include "support/test_drive.h"
 #include "support/test_machine.h"
 #include "support/test_window.h"
 
@@ -27,6 +29,7 @@ std::string two_program_disk() {
 
 } // namespace
 
+// Without a DOS ROM no true drive runs, and the virtual drive loads in its place.
 TEST(Autostart, RunsADisksFirstProgramOrTheNamedOneAndGivesTheTrueDriveBack) {
     const std::string disk = two_program_disk();
     test_machine_start({"-console", "-truedrive", disk + ":t$57$41bc"});
@@ -37,6 +40,27 @@ TEST(Autostart, RunsADisksFirstProgramOrTheNamedOneAndGivesTheTrueDriveBack) {
     ASSERT_TRUE(autostart_autodetect(disk));
     run_until_mark(1);
     EXPECT_THAT(test_machine_screen(), HasSubstr("LOAD\"*\",8,1"));
+}
+
+// The free kernal speaks the serial protocol for real, so only a drive that runs its own DOS can
+// answer it.
+TEST(Autostart, LetsARunningTrueDriveServeTheLoad) {
+    const bytes_t program = marking_program(3);
+    const std::string disk = make_disk("game.d64", {{"GAME", program}});
+    test_machine_start(test_drive_options({disk + ":game"}), test_roms_t::free);
+    bool always_on = true;
+    test_machine_run_until([&always_on] {
+        always_on = always_on && drive[0].enable;
+        return mem_ram[program_mark_address] == 3;
+    });
+    EXPECT_TRUE(always_on);
+    EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 1);
+
+    // The test DOS keeps the name that it was sent, and the last block that it read for it.
+    EXPECT_EQ(test_drive_peek(0x0200, 4), bytes_t({'G', 'A', 'M', 'E'}));
+    EXPECT_EQ(test_drive_peek(test_drive_buffer + 2, program.size()), program);
+    EXPECT_THAT(log_text(), HasSubstr("AUTOSTART: Loading program."));
+    EXPECT_THAT(log_text(), Not(HasSubstr("Switching true drive emulation")));
 }
 
 TEST(Autostart, RunsTapesProgramsContainersAndSnapshots) {
@@ -98,7 +122,8 @@ TEST(Autostart, AnInterruptedLoadTypesNothingLaterAndGivesTheTrueDriveBack) {
     test_machine_run_frames(5);
     EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 1);
     EXPECT_THAT(log_text(), HasSubstr("AUTOSTART: Turned off."));
-    test_machine_call("lda #8\n jsr LISTEN\n jmp UNLSN");
+    // The prompt shows whatever is typed after the bus command.
+    test_machine_load("lda #8\n jsr LISTEN\n jsr UNLSN\n jmp ($a000)");
     test_machine_run_frames(200);
     EXPECT_THAT(test_machine_screen(), Not(HasSubstr("RUN")));
 }
