@@ -140,6 +140,10 @@ void mem_initialize_memory() {
     mem_exrom = mem_game = false;
     mem_update_config();
     cartridge_init_config();
+    // The VIC-II was reset while GAME and EXROM were still as the program had left them, and it
+    // sees its bank through them: in the Ultimax mode of a frozen cartridge it finds no character
+    // ROM.
+    vic_ii_set_vbank(state.vbank);
 }
 
 void mem_update_config() {

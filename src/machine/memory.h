@@ -28,7 +28,8 @@ void mem_store_ram(uint16_t address, uint8_t value);
 /// Fills the RAM with the pattern that it holds after power-on.
 void mem_powerup();
 
-/// Puts the port and the cartridge lines into their reset state. The RAM keeps its contents.
+/// Puts the port and the cartridge lines into their reset state, and has the VIC-II look at its
+/// bank through them. The RAM keeps its contents.
 void mem_initialize_memory();
 
 /// Selects the configuration that the port and the cartridge lines ask for. It may be called before

@@ -2,13 +2,17 @@
 
 #include <gmock/gmock.h>
 
+#include "c64/machine.h"
 #include "c64/monitor_banks.h"
+#include "core/upcalls.h"
 #include "machine/cartridge/expansion_port.h"
 #include "machine/rom.h"
 #include "services/bytes.h"
 #include "services/resources.h"
 #include "services/util.h"
+#include "support/test_console.h"
 #include "support/test_machine.h"
+#include "video/vicii/vic_ii.h"
 
 namespace {
 
@@ -418,5 +422,222 @@ TEST(Cartridge, UltimaxCartridgeStartsFromItsOwnVectors) {
     ASSERT_NE(cartridge_ultimax_romh(), nullptr);
     EXPECT_EQ(cartridge_ultimax_romh()->at(0x1001), 42);
 }
+
+// A freezer of our own: its ROM starts a screen with "OK" on it, and its freeze handler colours the
+// border, counts, and stays frozen.
+constexpr uint16_t booted = 0x03;
+constexpr uint16_t freezes = 0x04;
+constexpr uint8_t screen_code_o = 'O' & 0x3F;
+constexpr uint8_t screen_code_k = 'K' & 0x3F;
+constexpr uint8_t light_blue = 0xE;
+constexpr uint8_t blue = 0x6;
+
+/// The same 8 KB serve as ROML in the start configuration and as ROMH, at $E000, when frozen.
+bytes_t freezer_chip() {
+    const std::string names =
+        util_format("booted = %d\n freezes = %d\n light_blue = %d\n blue = %d\n", booted, freezes,
+                    light_blue, blue);
+    bytes_t chip = assemble(names + R"(
+            .word boot, boot
+            .byte $c3, $c2, $cd, "80"
+    boot:   lda #$37
+            sta $01
+            lda #$2f
+            sta $00
+            lda #$07                ; video bank 0
+            sta $dd00
+            lda #$3f
+            sta $dd02
+            lda #$1b
+            sta $d011
+            lda #$08
+            sta $d016
+            lda #$14                ; screen at $0400, characters at $1000
+            sta $d018
+            lda #light_blue
+            sta $d020
+            lda #blue
+            sta $d021
+            ldx #0
+    fill:   lda #" "
+            sta $0400,x
+            sta $0500,x
+            sta $0600,x
+            sta $0700,x
+            lda #light_blue
+            sta $d800,x
+            sta $d900,x
+            sta $da00,x
+            sta $db00,x
+            inx
+            bne fill
+            lda #"O" & $3f
+            sta $0400
+            lda #"K" & $3f
+            sta $0401
+            lda #1
+            sta booted
+    idle:   jmp idle)",
+                            0x8000)
+                       .code;
+    const bytes_t handler =
+        assemble(names + "inc $d020\n inc freezes\n wait: jmp wait", 0xF000).code;
+    chip.resize(0x2000);
+    std::ranges::copy(handler, chip.begin() + 0x1000);
+    for (const int vector : {0x1FFA, 0x1FFE})
+        put_le16(chip, vector, 0xF000);
+    return chip;
+}
+
+bytes_t copies(const bytes_t& chip, int count) {
+    bytes_t bytes;
+    for (int n = 0; n < count; ++n)
+        bytes.insert(bytes.end(), chip.begin(), chip.end());
+    return bytes;
+}
+
+struct freezer_case_t {
+    const char* name;
+    const char* option;
+    bytes_t file;
+};
+
+void PrintTo(const freezer_case_t& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<freezer_case_t> freezer_cases() {
+    const bytes_t chip = freezer_chip();
+    const bytes_t raw = copies(chip, 4);
+    std::vector<chip_t> final_iii_banks;
+    for (int bank = 0; bank < 4; ++bank)
+        final_iii_banks.push_back({bank, 0x8000, copies(chip, 2)});
+    return {
+        {"ActionReplay", "-cartar", raw},
+        {"AtomicPower", "-cartap", raw},
+        {"SuperSnapshot", "-cartss4", raw},
+        {"KcsPower", "-cartcrt", crt(2, {{0, 0x8000, chip}, {0, 0xA000, chip}})},
+        {"FinalIii", "-cartcrt", crt(3, final_iii_banks)},
+    };
+}
+
+/// The ways to reset the machine: what the menu's soft and hard reset do once they are answered
+/// Yes, and a JAM to which the monitor sends the CPU, and which the front end answers with a reset.
+enum class reset_kind_t { soft, hard, monitor_to_jam };
+
+void reset_by(reset_kind_t kind) {
+    constexpr uint16_t jam = 0x0350;
+    mem_ram[booted] = 0;
+    switch (kind) {
+    case reset_kind_t::soft: interrupt_trigger_reset(maincpu_int_status); break;
+    case reset_kind_t::hard: machine_powerup(); break;
+    case reset_kind_t::monitor_to_jam:
+        mem_ram[jam] = 0x02;
+        test_console.input = {util_format("g %04x", jam)};
+        interrupt_trigger_trap(maincpu_int_status, [](uint16_t) { mon_enter(MEMSPACE_COMPUTER); });
+        break;
+    }
+    test_machine_run_until([] { return mem_ram[booted] != 0; });
+    test_machine_run_frames(2);
+}
+
+void freeze() {
+    const uint8_t count = mem_ram[freezes];
+    cartridge_trigger_freeze();
+    test_machine_run_until([count] { return mem_ram[freezes] != count; }, C64_PAL_CYCLES_PER_RFSH);
+}
+
+using picture_t = std::vector<uint8_t>;
+
+picture_t picture() {
+    return vic_ii_frame_buffer().data;
+}
+
+/// Returns the raster lines in which two pictures differ.
+std::vector<int> lines_that_differ(const picture_t& a, const picture_t& b) {
+    const size_t width = vic_ii_frame_buffer().width;
+    std::vector<int> lines;
+    for (size_t line = 0; line * width < std::min(a.size(), b.size()); ++line) {
+        if (!std::equal(&a[line * width], &a[line * width] + width, &b[line * width]))
+            lines.push_back(static_cast<int>(line));
+    }
+    return lines;
+}
+
+/// Returns the eight pixels of each row of a text cell in the top line, as colour numbers.
+std::vector<std::string> cell(int column) {
+    constexpr int first_line = 51;
+    constexpr int first_x = 32;
+    const frame_buffer_t& buffer = vic_ii_frame_buffer();
+    std::vector<std::string> rows;
+    for (int row = 0; row < 8; ++row) {
+        const size_t start = (first_line + row) * buffer.width + first_x + column * 8;
+        std::string pixels;
+        for (size_t x = start; x < start + 8; ++x)
+            pixels += util_format("%X", buffer.data.at(x));
+        rows.push_back(pixels);
+    }
+    return rows;
+}
+
+/// The upper-case set starts the character ROM. Its set bits take the colour of the cell, the
+/// others that of the background.
+std::vector<std::string> character(uint8_t screen_code) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 8; ++row) {
+        const uint8_t bits = mem_chargen_rom[screen_code * 8 + row];
+        std::string pixels;
+        for (int bit = 7; bit >= 0; --bit)
+            pixels += util_format("%X", (bits >> bit & 1) != 0 ? light_blue : blue);
+        rows.push_back(pixels);
+    }
+    return rows;
+}
+
+/// What the CPU finds in ROML, at $A000 and $E000, and in I/O2.
+std::vector<uint8_t> cpu_view() {
+    return {mem_read(0x8100), mem_read(0xA100), mem_read(0xE100), mem_read(0xDF10)};
+}
+
+class FreezerReset : public testing::TestWithParam<std::tuple<freezer_case_t, reset_kind_t>> {};
+
+TEST_P(FreezerReset, WhileFrozenGivesTheMachineOfAPowerUp) {
+    const auto& [freezer, kind] = GetParam();
+    test_machine_start({freezer.option, write_file("freezer", freezer.file)});
+    test_machine_run_until([] { return mem_ram[booted] != 0; });
+    test_machine_run_frames(2);
+    const picture_t powered_up = picture();
+    const std::vector<uint8_t> view = cpu_view();
+    EXPECT_EQ(cell(0), character(screen_code_o));
+    EXPECT_EQ(cell(1), character(screen_code_k));
+
+    reset_by(kind);
+    EXPECT_THAT(lines_that_differ(picture(), powered_up), testing::IsEmpty()) << "not frozen";
+
+    freeze();
+    EXPECT_EQ(mem_ram[freezes], 1);
+    reset_by(kind);
+    EXPECT_THAT(lines_that_differ(picture(), powered_up), testing::IsEmpty());
+    EXPECT_EQ(cell(0), character(screen_code_o));
+    EXPECT_EQ(cell(1), character(screen_code_k));
+    EXPECT_EQ(cpu_view(), view);
+
+    // The reset has released the freeze's NMI, so the button works again.
+    mem_ram[freezes] = 0;
+    freeze();
+    EXPECT_EQ(mem_ram[freezes], 1);
+}
+
+std::string freezer_reset_name(const testing::TestParamInfo<FreezerReset::ParamType>& info) {
+    constexpr const char* kinds[] = {"SoftReset", "HardReset", "MonitorToJam"};
+    const auto& [freezer, kind] = info.param;
+    return std::string(freezer.name) + kinds[static_cast<int>(kind)];
+}
+
+INSTANTIATE_TEST_SUITE_P(, FreezerReset,
+                         testing::Combine(testing::ValuesIn(freezer_cases()),
+                                          testing::Values(reset_kind_t::soft, reset_kind_t::hard,
+                                                          reset_kind_t::monitor_to_jam)),
+                         freezer_reset_name);
 
 } // namespace
