@@ -79,10 +79,10 @@ protected:
         EXPECT_EQ(drive.list().size(), model.files.size() + 2);
         EXPECT_EQ(blocks_free(), model.free());
         for (const auto& [name, data] : model.files)
-            ASSERT_TRUE(drive.load(name) == data) << name;
+            ASSERT_EQ(drive.load(name), data) << name;
         const bytes_t before = read_file(path);
         EXPECT_EQ(drive.run("V"), 0);
-        EXPECT_TRUE(read_file(path) == before);
+        EXPECT_EQ(read_file(path), before);
     }
 
     disk_model_t model = GetParam();
