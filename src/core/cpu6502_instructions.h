@@ -31,7 +31,7 @@ void cpu6502_enter_handler(Bus bus, uint16_t vector, bool by_brk) {
 
 /// One instruction, from the moment at which its three bytes have been fetched.
 template <cpu6502_bus Bus>
-class cpu6502_instruction_t {
+class cpu6502_instruction_t : cpu6502_modes_t {
 public:
     cpu6502_instruction_t(Bus on_bus, uint16_t& pc_copy, clk_t& clk_copy, uint16_t next_two_bytes)
         : bus(on_bus), regs(on_bus.regs()), clk(clk_copy), pc(pc_copy), operand(next_two_bytes) {}
@@ -74,16 +74,6 @@ private:
 
     // ---- Addressing modes ----
 
-    static constexpr addr_mode_t imm = ADDR_MODE_IMMEDIATE;
-    static constexpr addr_mode_t zp = ADDR_MODE_ZERO_PAGE;
-    static constexpr addr_mode_t zpx = ADDR_MODE_ZERO_PAGE_X;
-    static constexpr addr_mode_t zpy = ADDR_MODE_ZERO_PAGE_Y;
-    static constexpr addr_mode_t absolute = ADDR_MODE_ABSOLUTE;
-    static constexpr addr_mode_t abx = ADDR_MODE_ABSOLUTE_X;
-    static constexpr addr_mode_t aby = ADDR_MODE_ABSOLUTE_Y;
-    static constexpr addr_mode_t izx = ADDR_MODE_INDIRECT_X;
-    static constexpr addr_mode_t izy = ADDR_MODE_INDIRECT_Y;
-
     static constexpr bool in_zero_page(addr_mode_t mode) {
         return mode == zp || mode == zpx || mode == zpy;
     }
@@ -115,7 +105,7 @@ private:
         switch (mode) {
         case zpx: return target_at(u8(operand + regs.x));
         case zpy: return target_at(u8(operand + regs.y));
-        case absolute: return target_at(operand);
+        case abs: return target_at(operand);
         case abx: return target_at(operand, regs.x);
         case aby: return target_at(operand, regs.y);
         case izx: return target_at(pointer_at(u8(operand + regs.x)));
