@@ -46,7 +46,11 @@ struct disk_model_t {
 
 class VdriveModel : public disk_unit_test_t, public testing::WithParamInterface<disk_model_t> {
 protected:
-    std::string any_name() { return "F" + std::to_string(random() % (4 * model.entries)); }
+    std::string any_name() {
+        std::string name = "F";
+        name += std::to_string(random() % (4 * model.entries));
+        return name;
+    }
 
     std::string existing_name() {
         if (model.files.empty())
