@@ -1,6 +1,8 @@
 # Language level, warnings and sanitizers of every target.
 
-option(YARL_WERROR "Treat warnings as errors" ON)
+# Warnings are errors where the project builds itself, through its presets. In any other build
+# they stay warnings: another compiler or other options may give ones that ours does not.
+option(YARL_WERROR "Treat warnings as errors" OFF)
 option(YARL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(YARL_FUZZ "Instrument for libFuzzer and build the fuzz targets (clang only)" OFF)
 

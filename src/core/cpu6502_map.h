@@ -34,6 +34,9 @@ constexpr std::array<const char*, 78> cpu6502_mnemonics = {
     "SHY", "SLO", "SRE", "STA", "STX",  "STY", "TAX", "TAY", "TSX", "TXA", "TXS", "TYA", "USBC",
 };
 
+static_assert(cpu6502_mnemonics.size() == static_cast<size_t>(cpu6502_op_t::USBC) + 1,
+              "a mnemonic for every operation");
+
 constexpr const char* cpu6502_mnemonic(cpu6502_op_t op) {
     return cpu6502_mnemonics[static_cast<size_t>(op)];
 }
@@ -60,18 +63,23 @@ struct cpu6502_opcode_t {
     addr_mode_t mode;
 };
 
+/// The addressing modes in short, for the opcode map and the instructions that are written with
+/// them.
+struct cpu6502_modes_t {
+    static constexpr addr_mode_t imp = ADDR_MODE_IMPLIED, acc = ADDR_MODE_ACCUMULATOR,
+                                 imm = ADDR_MODE_IMMEDIATE, zp = ADDR_MODE_ZERO_PAGE,
+                                 zpx = ADDR_MODE_ZERO_PAGE_X, zpy = ADDR_MODE_ZERO_PAGE_Y,
+                                 abs = ADDR_MODE_ABSOLUTE, abx = ADDR_MODE_ABSOLUTE_X,
+                                 aby = ADDR_MODE_ABSOLUTE_Y, ind = ADDR_MODE_ABS_INDIRECT,
+                                 izx = ADDR_MODE_INDIRECT_X, izy = ADDR_MODE_INDIRECT_Y,
+                                 rel = ADDR_MODE_RELATIVE;
+};
+
 /// Row by the high digit of the opcode, column by the low one.
-constexpr std::array<std::array<cpu6502_opcode_t, 16>, 16> cpu6502_opcode_map = [] {
+struct cpu6502_opcode_map_t : cpu6502_modes_t {
     using enum cpu6502_op_t;
-    constexpr addr_mode_t imp = ADDR_MODE_IMPLIED, acc = ADDR_MODE_ACCUMULATOR,
-                          imm = ADDR_MODE_IMMEDIATE, zp = ADDR_MODE_ZERO_PAGE,
-                          zpx = ADDR_MODE_ZERO_PAGE_X, zpy = ADDR_MODE_ZERO_PAGE_Y,
-                          abs = ADDR_MODE_ABSOLUTE, abx = ADDR_MODE_ABSOLUTE_X,
-                          aby = ADDR_MODE_ABSOLUTE_Y, ind = ADDR_MODE_ABS_INDIRECT,
-                          izx = ADDR_MODE_INDIRECT_X, izy = ADDR_MODE_INDIRECT_Y,
-                          rel = ADDR_MODE_RELATIVE;
     // clang-format off
-    return std::array<std::array<cpu6502_opcode_t, 16>, 16>{{
+    static constexpr std::array<std::array<cpu6502_opcode_t, 16>, 16> rows = {{
     //   x0          x1          x2          x3          x4          x5          x6          x7          x8          x9          xA          xB           xC          xD          xE          xF
 /*0x*/ {{{BRK, imp}, {ORA, izx}, {JAM, imp}, {SLO, izx}, {NOOP, zp}, {ORA, zp},  {ASL, zp},  {SLO, zp},  {PHP, imp}, {ORA, imm}, {ASL, acc}, {ANC, imm},  {NOOP, abs}, {ORA, abs}, {ASL, abs}, {SLO, abs}}},
 /*1x*/ {{{BPL, rel}, {ORA, izy}, {JAM, imp}, {SLO, izy}, {NOOP, zpx}, {ORA, zpx}, {ASL, zpx}, {SLO, zpx}, {CLC, imp}, {ORA, aby}, {NOOP, imp}, {SLO, aby}, {NOOP, abx}, {ORA, abx}, {ASL, abx}, {SLO, abx}}},
@@ -91,10 +99,10 @@ constexpr std::array<std::array<cpu6502_opcode_t, 16>, 16> cpu6502_opcode_map = 
 /*Fx*/ {{{BEQ, rel}, {SBC, izy}, {JAM, imp}, {ISB, izy}, {NOOP, zpx}, {SBC, zpx}, {INC, zpx}, {ISB, zpx}, {SED, imp}, {SBC, aby}, {NOOP, imp}, {ISB, aby}, {NOOP, abx}, {SBC, abx}, {INC, abx}, {ISB, abx}}},
     }};
     // clang-format on
-}();
+};
 
 constexpr cpu6502_opcode_t cpu6502_decode(uint8_t opcode) {
-    return cpu6502_opcode_map[opcode >> 4][opcode & 0x0F];
+    return cpu6502_opcode_map_t::rows[opcode >> 4][opcode & 0x0F];
 }
 
 /// What SLO, RLA, SRE, RRA, DCP and ISB do with the modified value; NOP for the others.

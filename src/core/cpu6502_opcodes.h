@@ -60,8 +60,8 @@ void cpu6502_instruction_t<Bus>::execute() {
         if constexpr (mode == zpx && (op == DEC || op == DCP))
             operate<cpu6502_operation_after(op)>(dec_zpx());
         else
-            operate<cpu6502_operation_after(op)>(modify<mode, modification>());
+            operate<cpu6502_operation_after(op)>(this->template modify<mode, modification>());
     } else {
-        operate<op>(load<mode>());
+        operate<op>(this->template load<mode>());
     }
 }

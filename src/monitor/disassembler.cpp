@@ -19,6 +19,15 @@ std::string name_with_offset(mon_address_t address) {
     return before && !mon_label_at(address) ? *before + "+1" : name_of(address, 4);
 }
 
+/// Built by appending in place: joined with `+`, the temporaries made the compiler warn, wrongly,
+/// of a copy that overlaps itself.
+std::string operand(std::string_view before, const std::string& name, std::string_view after = "") {
+    std::string text(before);
+    text += name;
+    text += after;
+    return text;
+}
+
 std::string format_operand(mon_address_t address, addr_mode_t mode, uint8_t byte1, uint8_t byte2) {
     const mon_address_t zero_page = {address.space, byte1};
     const mon_address_t absolute = {address.space, word(byte1, byte2)};
@@ -26,16 +35,17 @@ std::string format_operand(mon_address_t address, addr_mode_t mode, uint8_t byte
     case ADDR_MODE_IMPLIED: return "";
     case ADDR_MODE_ACCUMULATOR: return " A";
     case ADDR_MODE_IMMEDIATE: return util_format(" #$%02X", byte1);
-    case ADDR_MODE_ZERO_PAGE: return " " + name_of(zero_page, 2);
-    case ADDR_MODE_ZERO_PAGE_X: return " " + name_of(zero_page, 2) + ",X";
-    case ADDR_MODE_ZERO_PAGE_Y: return " " + name_of(zero_page, 2) + ",Y";
-    case ADDR_MODE_ABSOLUTE: return " " + name_with_offset(absolute);
-    case ADDR_MODE_ABSOLUTE_X: return " " + name_of(absolute, 4) + ",X";
-    case ADDR_MODE_ABSOLUTE_Y: return " " + name_of(absolute, 4) + ",Y";
-    case ADDR_MODE_ABS_INDIRECT: return " (" + name_of(absolute, 4) + ")";
-    case ADDR_MODE_INDIRECT_X: return " (" + name_of(zero_page, 2) + ",X)";
-    case ADDR_MODE_INDIRECT_Y: return " (" + name_of(zero_page, 2) + "),Y";
-    case ADDR_MODE_RELATIVE: return " " + name_of(address + (2 + static_cast<int8_t>(byte1)), 4);
+    case ADDR_MODE_ZERO_PAGE: return operand(" ", name_of(zero_page, 2));
+    case ADDR_MODE_ZERO_PAGE_X: return operand(" ", name_of(zero_page, 2), ",X");
+    case ADDR_MODE_ZERO_PAGE_Y: return operand(" ", name_of(zero_page, 2), ",Y");
+    case ADDR_MODE_ABSOLUTE: return operand(" ", name_with_offset(absolute));
+    case ADDR_MODE_ABSOLUTE_X: return operand(" ", name_of(absolute, 4), ",X");
+    case ADDR_MODE_ABSOLUTE_Y: return operand(" ", name_of(absolute, 4), ",Y");
+    case ADDR_MODE_ABS_INDIRECT: return operand(" (", name_of(absolute, 4), ")");
+    case ADDR_MODE_INDIRECT_X: return operand(" (", name_of(zero_page, 2), ",X)");
+    case ADDR_MODE_INDIRECT_Y: return operand(" (", name_of(zero_page, 2), "),Y");
+    case ADDR_MODE_RELATIVE:
+        return operand(" ", name_of(address + (2 + static_cast<int8_t>(byte1)), 4));
     }
     return "";
 }

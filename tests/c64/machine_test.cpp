@@ -258,7 +258,7 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheProgramRunsOnAsItWas) {
         EXPECT_EQ(maincpu_rmw_flag, 0);
         EXPECT_FALSE(reset_requested());
         ASSERT_TRUE(machine_write_snapshot(now, true, false));
-        EXPECT_TRUE(read_file(now) == before);
+        EXPECT_EQ(read_file(now), before);
     }
     EXPECT_EQ(outcome_of_running_on(), running_on);
     EXPECT_THAT(log_text(),
@@ -289,7 +289,7 @@ TEST_F(MachineSnapshot, EveryTruncationIsRefusedAndTheProgramRunsOn) {
         ASSERT_FALSE(machine_read_snapshot(write_file("cut.ysf", std::span(whole).first(size))));
     EXPECT_FALSE(reset_requested());
     ASSERT_TRUE(machine_write_snapshot(file, false, false));
-    EXPECT_TRUE(read_file(file) == whole);
+    EXPECT_EQ(read_file(file), whole);
     EXPECT_EQ(outcome_of_running_on(), running_on);
 }
 

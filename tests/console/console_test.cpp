@@ -114,8 +114,10 @@ TEST(Console, WithoutInputOrDesktopTheMonitorResumesAtOnce) {
     dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
     testing::internal::CaptureStdout();
     mon_enter(MEMSPACE_COMPUTER);
+    // The console asks for its window, and without a desktop stays on the standard streams.
     EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::StartsWith("\n** Monitor\n(C:$"));
-    EXPECT_EQ(test_console_window.openings, 0);
+    EXPECT_EQ(test_console_window.openings, 1);
+    EXPECT_EQ(test_console_window.screen, "");
 }
 
 TEST(ConsoleDeathTest, QuitEndsTheProgramInOrderAlsoFromATracepoint) {

@@ -1,12 +1,17 @@
-// All 256 opcodes against a model that knows only their mnemonics and addressing modes.
+// All 256 opcodes against a model that knows only their mnemonics and addressing modes, as the
+// chip's opcode matrix gives them.
 
 #include "core/recording_bus.h"
 #include "machine/maincpu.h"
+#include "support/assemble.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <random>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -21,24 +26,146 @@ struct opcode_t {
     bool moves_pc() const { return mode == "rel" || is_one_of("BRK JSR JMP RTS RTI JAM"); }
     bool addresses_memory() const { return !moves_pc() && mode != "imp" && mode != "acc"; }
 
+    /// In bytes, the opcode's own included.
+    int length() const {
+        if (mode == "imp" || mode == "acc")
+            return 1;
+        return mode.starts_with('a') || mode == "ind" ? 3 : 2;
+    }
+
     kind_t kind() const {
         if (is_one_of("STA STX STY SAX SHA SHX SHY SHS"))
             return kind_t::store;
         return is_one_of("ASL ROL LSR ROR INC DEC SLO RLA SRE RRA DCP ISB") ? kind_t::modify
                                                                             : kind_t::read;
     }
+
+    /// A store writes its operand once; a read-modify-write writes back the value it read before
+    /// the new one.
+    int operand_writes() const {
+        if (!addresses_memory())
+            return 0;
+        return kind() == kind_t::store ? 1 : kind() == kind_t::modify ? 2 : 0;
+    }
 };
 
-/// The processor's own opcode map, with the modes in short.
+/// The opcode matrix of the NMOS 6502, documented and undocumented, row by the high digit of the
+/// opcode and column by the low one: each cell a mnemonic, and its addressing mode unless that is
+/// implied. It is the tests' own, so that a wrong cell in the processor's map shows.
+// clang-format off
+constexpr std::array<std::string_view, 16> matrix = {
+    //      x0       x1      x2       x3      x4       x5      x6      x7      x8  x9       xA      xB       xC       xD      xE      xF
+    /*0x*/ "BRK      ORA izx JAM      SLO izx NOOP zp  ORA zp  ASL zp  SLO zp  PHP ORA imm  ASL acc ANC imm  NOOP abs ORA abs ASL abs SLO abs",
+    /*1x*/ "BPL rel  ORA izy JAM      SLO izy NOOP zpx ORA zpx ASL zpx SLO zpx CLC ORA aby  NOOP    SLO aby  NOOP abx ORA abx ASL abx SLO abx",
+    /*2x*/ "JSR abs  AND izx JAM      RLA izx BIT zp   AND zp  ROL zp  RLA zp  PLP AND imm  ROL acc ANC imm  BIT abs  AND abs ROL abs RLA abs",
+    /*3x*/ "BMI rel  AND izy JAM      RLA izy NOOP zpx AND zpx ROL zpx RLA zpx SEC AND aby  NOOP    RLA aby  NOOP abx AND abx ROL abx RLA abx",
+    /*4x*/ "RTI      EOR izx JAM      SRE izx NOOP zp  EOR zp  LSR zp  SRE zp  PHA EOR imm  LSR acc ASR imm  JMP abs  EOR abs LSR abs SRE abs",
+    /*5x*/ "BVC rel  EOR izy JAM      SRE izy NOOP zpx EOR zpx LSR zpx SRE zpx CLI EOR aby  NOOP    SRE aby  NOOP abx EOR abx LSR abx SRE abx",
+    /*6x*/ "RTS      ADC izx JAM      RRA izx NOOP zp  ADC zp  ROR zp  RRA zp  PLA ADC imm  ROR acc ARR imm  JMP ind  ADC abs ROR abs RRA abs",
+    /*7x*/ "BVS rel  ADC izy JAM      RRA izy NOOP zpx ADC zpx ROR zpx RRA zpx SEI ADC aby  NOOP    RRA aby  NOOP abx ADC abx ROR abx RRA abx",
+    /*8x*/ "NOOP imm STA izx NOOP imm SAX izx STY zp   STA zp  STX zp  SAX zp  DEY NOOP imm TXA     ANE imm  STY abs  STA abs STX abs SAX abs",
+    /*9x*/ "BCC rel  STA izy JAM      SHA izy STY zpx  STA zpx STX zpy SAX zpy TYA STA aby  TXS     SHS aby  SHY abx  STA abx SHX aby SHA aby",
+    /*Ax*/ "LDY imm  LDA izx LDX imm  LAX izx LDY zp   LDA zp  LDX zp  LAX zp  TAY LDA imm  TAX     LXA imm  LDY abs  LDA abs LDX abs LAX abs",
+    /*Bx*/ "BCS rel  LDA izy JAM      LAX izy LDY zpx  LDA zpx LDX zpy LAX zpy CLV LDA aby  TSX     LAS aby  LDY abx  LDA abx LDX aby LAX aby",
+    /*Cx*/ "CPY imm  CMP izx NOOP imm DCP izx CPY zp   CMP zp  DEC zp  DCP zp  INY CMP imm  DEX     SBX imm  CPY abs  CMP abs DEC abs DCP abs",
+    /*Dx*/ "BNE rel  CMP izy JAM      DCP izy NOOP zpx CMP zpx DEC zpx DCP zpx CLD CMP aby  NOOP    DCP aby  NOOP abx CMP abx DEC abx DCP abx",
+    /*Ex*/ "CPX imm  SBC izx NOOP imm ISB izx CPX zp   SBC zp  INC zp  ISB zp  INX SBC imm  NOP     USBC imm CPX abs  SBC abs INC abs ISB abs",
+    /*Fx*/ "BEQ rel  SBC izy JAM      ISB izy NOOP zpx SBC zpx INC zpx ISB zpx SED SBC aby  NOOP    ISB aby  NOOP abx SBC abx INC abx ISB abx",
+};
+// clang-format on
+
 std::vector<opcode_t> all_opcodes() {
-    constexpr std::array<const char*, 13> modes = {"imp", "acc", "imm", "zp",  "zpx", "zpy", "abs",
-                                                   "abx", "aby", "ind", "izx", "izy", "rel"};
     std::vector<opcode_t> opcodes;
-    for (int code = 0; code < 256; ++code) {
-        const cpu6502_opcode_t decoded = cpu6502_decode(u8(code));
-        opcodes.push_back({u8(code), cpu6502_mnemonic(decoded.op), modes[decoded.mode]});
+    for (const std::string_view row : matrix) {
+        std::istringstream cells{std::string(row)};
+        for (std::string word; cells >> word;) {
+            if (std::islower(word[0]) != 0)
+                opcodes.back().mode = word;
+            else
+                opcodes.push_back({u8(opcodes.size()), word, "imp"});
+        }
     }
     return opcodes;
+}
+
+/// The mode that the bits aaabbbcc of an opcode give: bbb chooses it, and cc and a few opcodes
+/// refine it.
+std::string mode_of_bits(int code) {
+    const int operation = code >> 5;
+    const int group = code & 3;
+    // Y takes the place of X as the index in the operations on X, STX and LDX, and in SAX and LAX
+    // beside them.
+    const bool by_y = group >= 2 && (operation == 4 || operation == 5);
+    switch (code >> 2 & 7) {
+    case 0: return group % 2 != 0 ? "izx" : code == 0x20 ? "abs" : operation >= 4 ? "imm" : "imp";
+    case 1: return "zp";
+    case 2: return group % 2 != 0 ? "imm" : group == 2 && operation < 4 ? "acc" : "imp";
+    case 3: return code == 0x6C ? "ind" : "abs";
+    case 4: return group == 0 ? "rel" : group == 2 ? "imp" : "izy";
+    case 5: return by_y ? "zpy" : "zpx";
+    case 6: return group % 2 != 0 ? "aby" : "imp";
+    default: return by_y ? "aby" : "abx";
+    }
+}
+
+TEST(Cpu6502, TheMatrixFollowsTheBitsOfTheOpcodes) {
+    const std::vector<opcode_t> opcodes = all_opcodes();
+    ASSERT_EQ(opcodes.size(), 256);
+    for (const opcode_t& opcode : opcodes)
+        EXPECT_EQ(opcode.mode, mode_of_bits(opcode.code))
+            << opcode.name << util_format(" $%02X", opcode.code);
+}
+
+/// The operand of each mode as an assembler writes it, for the bytes $34 $12 at its address.
+const std::map<std::string, std::string> operand_text = {
+    {"imp", ""},         {"acc", ""},         {"imm", " #$34"},    {"zp", " $34"},
+    {"zpx", " $34,X"},   {"zpy", " $34,Y"},   {"abs", " $1234"},   {"abx", " $1234,X"},
+    {"aby", " $1234,Y"}, {"ind", " ($1234)"}, {"izx", " ($34,X)"}, {"izy", " ($34),Y"},
+    {"rel", " .+$36"},
+};
+
+TEST(Cpu6502, DasmAssemblesTheMatrixToItsOpcodes) {
+    // dasm knows neither JAM nor USBC, and writes NOOP with an operand as NOP. Of the cells that
+    // read alike, it assembles the first.
+    std::string source;
+    std::set<std::string> texts;
+    std::vector<opcode_t> checked;
+    for (const opcode_t& opcode : all_opcodes()) {
+        const std::string name = opcode.name == "NOOP" ? "NOP" : opcode.name;
+        const std::string text = name + operand_text.at(opcode.mode);
+        const bool unknown = opcode.name == "JAM" || opcode.name == "USBC";
+        if (unknown || (opcode.name == "NOOP" && opcode.mode == "imp") ||
+            !texts.insert(text).second)
+            continue;
+        source += util_format("op%02X:\n %s\n", opcode.code, text.c_str());
+        checked.push_back(opcode);
+    }
+    // All but 12 JAM, USBC, the 6 implied NOOP, 16 NOOP in a mode that an earlier one has, and the
+    // second ANC.
+    EXPECT_EQ(checked.size(), 220);
+
+    const program_t program = assemble(source);
+    for (const opcode_t& opcode : checked) {
+        const size_t at = program.symbols.at(util_format("op%02X", opcode.code)) - program.origin;
+        ASSERT_LE(at + opcode.length(), program.code.size());
+        bytes_t expected = {opcode.code, 0x34, 0x12};
+        expected.resize(opcode.length());
+        const auto start = program.code.begin() + static_cast<ptrdiff_t>(at);
+        EXPECT_EQ(bytes_t(start, start + opcode.length()), expected)
+            << opcode.name << ' ' << opcode.mode;
+    }
+}
+
+TEST(Cpu6502, TheProcessorsOpcodeMapIsTheMatrix) {
+    // The modes in the order of their numbers.
+    constexpr std::array<const char*, 13> modes = {"imp", "acc", "imm", "zp",  "zpx", "zpy", "abs",
+                                                   "abx", "aby", "ind", "izx", "izy", "rel"};
+    for (const opcode_t& opcode : all_opcodes()) {
+        const cpu6502_opcode_t decoded = cpu6502_decode(opcode.code);
+        EXPECT_EQ(util_format("%s %s", cpu6502_mnemonic(decoded.op), modes.at(decoded.mode)),
+                  opcode.name + ' ' + opcode.mode)
+            << util_format("$%02X", opcode.code);
+    }
 }
 
 // ---- The model ----
@@ -313,8 +440,7 @@ TEST(Cpu6502, EveryOperandIsReachedAtItsClock) {
             const uint16_t target = place_instruction(cpu, opcode);
             EXPECT_EQ(cpu.step(), expected_trace(opcode, target, crossing));
 
-            const int length = !opcode.addresses_memory() ? 1 : opcode.mode[0] == 'a' ? 3 : 2;
-            EXPECT_EQ(cpu.regs.pc, code_start + length);
+            EXPECT_EQ(cpu.regs.pc, code_start + opcode.length());
             EXPECT_EQ(cpu.last_opcode_info & 0xFF, opcode.code);
             EXPECT_EQ(cpu.rmw_flag, 0);
         }
@@ -331,7 +457,7 @@ TEST(Cpu6502, JamsAreLeftToTheBus) {
 
 TEST(Cpu6502, TheWriteCyclesThatTheVicSparesAreThoseOfEachOpcode) {
     for (const opcode_t& opcode : all_opcodes()) {
-        int cycles = opcode.addresses_memory() ? static_cast<int>(opcode.kind()) : 0;
+        int cycles = opcode.operand_writes();
         if (opcode.is_one_of("PHA PHP JSR BRK"))
             cycles = opcode.name == "BRK" ? 3 : opcode.name == "JSR" ? 2 : 1;
         EXPECT_EQ(maincpu_num_write_cycles[opcode.code], cycles) << int{opcode.code};

@@ -34,7 +34,7 @@ TEST(Drive1581, TheTrapServesEverySlotOfTheQueue) {
     ASSERT_TRUE(file_system_attach_disk(8, disk));
     EXPECT_EQ(run_jobs(), (bytes_t{0, 0x7F, 0, 2, 0, 0, 0, 0, 0}));
     EXPECT_EQ(test_drive_peek(0x0300, 256), bytes_of(read_disk_sector(disk, 40, 0)));
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
     EXPECT_THAT(log_text(), HasSubstr("WD1770: Error: Cannot read T:81 S:0 from disk image."));
 
     // The LED stays on for half a second.
@@ -118,7 +118,7 @@ TEST_P(DualDrive, ReadsWritesAndVerifiesOnBothMechanisms) {
 
     drive[1].fdc.image->read_only = true;
     EXPECT_EQ(run_job(0x91, {'I', 'D', 1, 0}), 8);
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
 }
 
 TEST_P(DualDrive, FormatsOnlyForTheDosOwnRoutine) {
@@ -130,11 +130,11 @@ TEST_P(DualDrive, FormatsOnlyForTheDosOwnRoutine) {
     test_drive_poke(0x10B0, {78, 65, 54, 40, 155, 142, 131, 117});
 
     EXPECT_EQ(run_job(0xE0, {'N', 'W', 1, 0}), 15);
-    EXPECT_TRUE(read_file(disk) == bytes_t(size, 0xEE));
+    EXPECT_EQ(read_file(disk), bytes_t(size, 0xEE));
 
     test_drive_poke(format_code, test_drive_peek(0xC000, 0x300));
     EXPECT_EQ(run_job(0xE0, {'N', 'W', 1, 0}), 1);
-    EXPECT_TRUE(read_file(disk) == bytes_t(size, 0));
+    EXPECT_EQ(read_file(disk), bytes_t(size, 0));
     EXPECT_EQ(run_job(0xF0, {'N', 'W', 1, 0}), 1);
 }
 

@@ -177,7 +177,7 @@ TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
         if (GetParam() == DRIVE_TYPE_1581) {
             EXPECT_EQ(file_system_get_disk_name(9), other);
         }
-        EXPECT_TRUE(read_file(save(true, true)) == before);
+        EXPECT_EQ(read_file(save(true, true)), before);
     }
 }
 
@@ -226,7 +226,7 @@ TEST(DriveSnapshot, ARestoredSurfaceBelongsToNoFile) {
     EXPECT_EQ(read_sector(18, 0).at(0xA2), 'I');
     EXPECT_EQ(read_sector(3, 0), patterned_bytes(256));
     file_system_detach_disk(8);
-    EXPECT_TRUE(read_file(disk) == before);
+    EXPECT_EQ(read_file(disk), before);
 }
 
 TEST(DriveSnapshot, AD81TravelsInItAndComesBackAsAPrivateFile) {
@@ -240,7 +240,7 @@ TEST(DriveSnapshot, AD81TravelsInItAndComesBackAsAPrivateFile) {
     ASSERT_TRUE(machine_read_snapshot(name));
     const std::string copy = file_system_get_disk_name(8).value();
     EXPECT_NE(copy, disk);
-    EXPECT_TRUE(read_file(copy) == read_file(disk));
+    EXPECT_EQ(read_file(copy), read_file(disk));
     EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(test_drive_peek(0x4001, 1), bytes_t{0x0C}) << "CLK is low again, and DATA is not";
     file_system_detach_disk(8);

@@ -48,9 +48,9 @@ TEST_P(Writing, ASectorReachesTheImageWheneverTheHeadLeavesItsTrack) {
         const bytes_t before = read_file(disk);
         const bytes_t expected = image_with_sector(disk, 17, sector, data);
         write_sector(17, sector, data);
-        EXPECT_TRUE(read_file(disk) == before) << way;
+        EXPECT_EQ(read_file(disk), before) << way;
         leave();
-        EXPECT_TRUE(read_file(disk) == expected) << way;
+        EXPECT_EQ(read_file(disk), expected) << way;
         test_drive_run(5000);
         sector -= 5;
     }
@@ -62,7 +62,7 @@ TEST_P(Writing, ASectorReachesTheImageAtExit) {
     const bytes_t expected = image_with_sector(disk, 31, 16, patterned_bytes(256));
     write_sector(31, 16, patterned_bytes(256));
     machine_shutdown();
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
 }
 
 /// Runs until the head is writing the middle of a sector.
@@ -86,7 +86,7 @@ TEST_P(Writing, ARebaseOfTheClockInMidWriteChangesNoByte) {
     ASSERT_NE(clk_guard_prevent_overflow(drive[0].cpu.clk_guard), 0U);
     test_drive_finish();
     seek(1);
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
 }
 
 TEST_P(Writing, AResetInMidWriteSpoilsOnlyThatSector) {
@@ -125,7 +125,7 @@ TEST_P(SkippingCycles, WhatTheDosWritesAfterTheLastBusAccessReachesTheImage) {
 
     GetParam().happen();
     machine_shutdown();
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
 }
 
 const ending_t endings[] = {
@@ -167,7 +167,7 @@ TEST(FortyTracks, TheImageGrowsOnlyAsThePolicySays) {
     format_and_leave(37, patterned_bytes(256, 2));
     expected.resize(size_40_tracks);
     std::ranges::copy(patterned_bytes(256, 2), expected.begin() + (683 + 17) * 256);
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
 }
 
 TEST(FortyTracks, AQ7nKeepsTheTracksThatItHasAndCountsTheNewOnes) {
@@ -182,7 +182,7 @@ TEST(FortyTracks, AQ7nKeepsTheTracksThatItHasAndCountsTheNewOnes) {
     image[7] = 40;
     image.resize(64 + size_40_tracks);
     std::ranges::copy(patterned_bytes(256), image.end() - 17 * 256);
-    EXPECT_TRUE(read_file(disk) == image);
+    EXPECT_EQ(read_file(disk), image);
 }
 
 TEST(FortyTracks, AG64HasNoRoomBeyondItsLastTrack) {
@@ -212,7 +212,7 @@ TEST(FortyTracks, AG64HasNoRoomBeyondItsLastTrack) {
         put VIA1+PRA,$00
         rts)"),
               (bytes_t{0, 0x80}));
-    EXPECT_TRUE(read_file(disk) == before);
+    EXPECT_EQ(read_file(disk), before);
 }
 
 TEST(Drive1571, WritesTheSecondSideAndKeepsItsBitRateAt2Mhz) {
@@ -239,7 +239,7 @@ TEST(Drive1571, WritesTheSecondSideAndKeepsItsBitRateAt2Mhz) {
 
     test_drive_call("put VIA1+PRA,$20\n rts");
     EXPECT_EQ(drive[0].head.current_half_track, 6);
-    EXPECT_TRUE(read_file(disk) == expected);
+    EXPECT_EQ(read_file(disk), expected);
 }
 
 TEST(G64Files, OneWithTheRecordsOfItsLongestTrackIsReadAndWritten) {
@@ -308,7 +308,7 @@ TEST(G64Files, OneThatCannotBeLoadedLeavesNoDiskInTheDrive) {
     ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
     start_kernal_load();
     EXPECT_TRUE(kernal_load_succeeds());
-    EXPECT_TRUE(read_file("zero.g64") == file);
+    EXPECT_EQ(read_file("zero.g64"), file);
 }
 
 TEST(VirtualDrive, LearnsWhatTheTrueDriveHasWritten) {

@@ -59,7 +59,7 @@ TEST_F(Attach, AnImageThatNoLayerCanUseLeavesTheUnitEmpty) {
     EXPECT_FALSE(file_system_attach_disk(8, write_file("bad", file)));
     EXPECT_FALSE(file_system_get_disk_name(8));
     EXPECT_EQ(drive.status(), directory_greeting);
-    EXPECT_TRUE(read_file("bad") == file);
+    EXPECT_EQ(read_file("bad"), file);
 }
 
 TEST_F(Attach, ACompressedImageKeepsItsChangesWhenAttachedAgain) {

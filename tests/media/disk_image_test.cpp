@@ -57,7 +57,7 @@ TEST(DiskImage, SectorsLieWhereTheirFormatPutsThem) {
         EXPECT_FALSE(disk_image_write_sector(*image, filled(1), 2, -1));
         bytes_t expected = c.file;
         std::fill_n(expected.begin() + c.offset, 256, 0x5a);
-        EXPECT_TRUE(read_file("disk") == expected);
+        EXPECT_EQ(read_file("disk"), expected);
 
         sector_t data;
         ASSERT_TRUE(disk_image_read_sector(*image, data, c.track, c.sector));
@@ -76,7 +76,7 @@ TEST(DiskImage, OtherFilesAreRefusedAndLeftAlone) {
                                 q7n_file(43, 683), bytes_t(g64.begin(), g64.begin() + 31),
                                 changed(8, 1), changed(9, 69), changed(9, 85), changed(11, 0x1f)}) {
         EXPECT_FALSE(disk_image_open(write_file("disk", file))) << file.size();
-        EXPECT_TRUE(read_file("disk") == file);
+        EXPECT_EQ(read_file("disk"), file);
     }
     EXPECT_FALSE(disk_image_open(scratch_path("missing")));
     EXPECT_FALSE(disk_image_open(scratch_dir()));
@@ -99,7 +99,7 @@ TEST(DiskImage, AnExtensionAddsAllMissingTracksOrNone) {
     ASSERT_TRUE(disk_image_extend(*d64));
     bytes_t expected(174848, 7);
     expected.resize(196608);
-    EXPECT_TRUE(read_file("d64") == expected);
+    EXPECT_EQ(read_file("d64"), expected);
 
     const auto q7n = disk_image_open(write_file("q7n", q7n_file(36, 700)));
     ASSERT_TRUE(disk_image_write_sector(*q7n, filled(9), 36, 16));
@@ -163,7 +163,7 @@ TEST_F(G64, AbsentTracksAndSpeedMapsAreLoadedAndSurviveAWrite) {
     EXPECT_THAT(surface->data[1], Each(0xff));
 
     EXPECT_TRUE(disk_image_write_sector(*image, filled(0), 1, 0));
-    EXPECT_TRUE(read_file("disk.g64") == file);
+    EXPECT_EQ(read_file("disk.g64"), file);
     EXPECT_THAT(log_text(), HasSubstr("Saving different speed zones is not supported yet."));
 
     surface->data[1].fill(0x55);
@@ -193,7 +193,8 @@ TEST_F(G64, AWriteNeverReachesIntoAnotherTrack) {
         ASSERT_TRUE(disk_image_read_gcr_image(*image));
         EXPECT_EQ(surface->track_size[30], size);
         EXPECT_EQ(surface->data[33][size - 1], 0x55);
-        EXPECT_TRUE(surface->data[31] == before->data[31] && surface->data[32] == before->data[32]);
+        EXPECT_EQ(surface->data[31], before->data[31]);
+        EXPECT_EQ(surface->data[32], before->data[32]);
     }
 }
 
@@ -211,7 +212,7 @@ TEST_F(G64, WritesThatCannotReachTheFileFail) {
     sector_t data;
     ASSERT_TRUE(disk_image_read_sector(*image, data, 18, 0));
     EXPECT_EQ(data, filled(0));
-    EXPECT_TRUE(read_file("disk.g64") == file);
+    EXPECT_EQ(read_file("disk.g64"), file);
 }
 
 TEST_F(G64, TheHeaderGivesTheLongestTrack) {
@@ -262,8 +263,8 @@ TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
         ASSERT_TRUE(opened);
         opened->gcr = surface.get();
         EXPECT_FALSE(disk_image_read_gcr_image(*opened));
-        EXPECT_TRUE(surface->data == before->data);
-        EXPECT_TRUE(read_file("bad.g64") == bad);
+        EXPECT_EQ(surface->data, before->data);
+        EXPECT_EQ(read_file("bad.g64"), bad);
     }
 }
 

@@ -163,7 +163,7 @@ TEST_F(KernalDisk, AReadOnlyImageStaysAsItIsForEveryUser) {
     test_machine_poke(0x5000, bytes_of(code));
     const bytes_t before = read_file(path);
     EXPECT_EQ(call(save_copy()), "26,WRITE PROTECT ON,00,00\r");
-    EXPECT_TRUE(read_file(path) == before);
+    EXPECT_EQ(read_file(path), before);
 }
 
 TEST_F(KernalDisk, ALoadThatMeetsABrokenChainEndsWithATimeOut) {
@@ -218,7 +218,7 @@ TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
 rename: .byte "R:COPY=OTHER"
 end:)"),
               "63,FILE EXISTS,00,00\r");
-    EXPECT_TRUE(read_file("folder/COPY.P00") == copy);
+    EXPECT_EQ(read_file("folder/COPY.P00"), copy);
     EXPECT_EQ(read_text("folder/other"), "OTHER");
 }
 

@@ -166,8 +166,9 @@ TEST(Datasette, PlaysWhileBothKeyAndMotorSaySo) {
 }
 
 TEST(Datasette, WindsTwentyBytesAtATimeAndPlaysOnFromThere) {
-    bytes_t pulses(60, 0x30);
-    pulses.insert(pulses.end(), {0x40, 0x50});
+    bytes_t pulses(62, 0x30);
+    pulses[60] = 0x40;
+    pulses[61] = 0x50;
     boot_with_tap(0, pulses);
     mem_store(1, motor_on);
     datasette_control(DATASETTE_CONTROL_FORWARD);

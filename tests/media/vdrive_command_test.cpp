@@ -67,7 +67,7 @@ TEST_F(VdriveCommand, LinesThatChangeNothingHaveTheirCodes) {
     const bytes_t before = read_file(path);
     for (const auto& [line, code] : cases)
         EXPECT_EQ(drive.run(line), code) << line;
-    EXPECT_TRUE(read_file(path) == before);
+    EXPECT_EQ(read_file(path), before);
     EXPECT_THAT(log_text(), HasSubstr("Wrong command `X'."));
 }
 

@@ -46,7 +46,11 @@ struct disk_model_t {
 
 class VdriveModel : public disk_unit_test_t, public testing::WithParamInterface<disk_model_t> {
 protected:
-    std::string any_name() { return "F" + std::to_string(random() % (4 * model.entries)); }
+    std::string any_name() {
+        std::string name = "F";
+        name += std::to_string(random() % (4 * model.entries));
+        return name;
+    }
 
     std::string existing_name() {
         if (model.files.empty())
@@ -79,10 +83,10 @@ protected:
         EXPECT_EQ(drive.list().size(), model.files.size() + 2);
         EXPECT_EQ(blocks_free(), model.free());
         for (const auto& [name, data] : model.files)
-            ASSERT_TRUE(drive.load(name) == data) << name;
+            ASSERT_EQ(drive.load(name), data) << name;
         const bytes_t before = read_file(path);
         EXPECT_EQ(drive.run("V"), 0);
-        EXPECT_TRUE(read_file(path) == before);
+        EXPECT_EQ(read_file(path), before);
     }
 
     disk_model_t model = GetParam();

@@ -122,7 +122,7 @@ TEST_F(Vdrive, TheSecondBamSectorOfA1571IsNeverHandedOut) {
     ASSERT_EQ(drive.run("B-F 0 53 0"), 0);
     const std::string data = patterned_text(1300 * block_size);
     ASSERT_EQ(drive.save("BIG", data), 0);
-    EXPECT_TRUE(drive.load("BIG") == data);
+    EXPECT_EQ(drive.load("BIG"), data);
     EXPECT_EQ(drive.run("V"), 0);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Vdrive, RefusalsAreExplainedOnTheCommandChannel) {
     drive.open(0, "$");
     EXPECT_EQ(drive.write(0, "X"), serial_refused);
     EXPECT_EQ(drive.code(), 60);
-    EXPECT_TRUE(read_file(path) == before);
+    EXPECT_EQ(read_file(path), before);
 }
 
 TEST_F(Vdrive, AnEmptyDriveIsNotReady) {
@@ -208,7 +208,7 @@ TEST_F(Vdrive, AWriteThatIsLostIsReported) {
         drive.open(2, "#");
         for (const char* line : {"U2 2 0 1 0", "S:OLD", "R:NEW=OLD", "C:NEW=OLD", "V", "N:NEW,01"})
             EXPECT_EQ(drive.run(line), code) << line;
-        EXPECT_TRUE(read_file(path) == before);
+        EXPECT_EQ(read_file(path), before);
         EXPECT_EQ(blocks_free(), 663);
         EXPECT_EQ(drive.load("OLD"), "\1");
     }
@@ -262,7 +262,7 @@ TEST_F(Vdrive, BrokenFileChainsEndTheFile) {
         EXPECT_EQ(drive.load("BAD"), data.substr(0, 2 * block_size));
         EXPECT_EQ(drive.status(), reading);
         EXPECT_EQ(drive.command("V"), validating);
-        EXPECT_TRUE(read_file(path) == before);
+        EXPECT_EQ(read_file(path), before);
         EXPECT_EQ(blocks_free(), 660);
 
         const bytes_t header_end = stored(18, 0, 144, 112);
@@ -294,7 +294,7 @@ TEST_F(Vdrive, UnformattedAndTruncatedImagesGiveErrors) {
         insert(make_blank_disk(std::to_string(type), type));
         const bytes_t before = read_file(path);
         EXPECT_EQ(drive.save("FILE", "X"), 72);
-        EXPECT_TRUE(read_file(path) == before);
+        EXPECT_EQ(read_file(path), before);
     }
 
     // This one ends right behind its BAM.

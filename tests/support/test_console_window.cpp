@@ -7,7 +7,7 @@
 test_console_window_t test_console_window;
 
 bool console_window_open() {
-    test_console_window.openings += test_console_window.desktop ? 1 : 0;
+    ++test_console_window.openings;
     return test_console_window.is_open = test_console_window.desktop;
 }
 

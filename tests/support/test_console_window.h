@@ -10,6 +10,7 @@ struct test_console_window_t {
     std::deque<std::string> input;
 
     bool is_open = false;
+    /// Times the console asked for the window, with a desktop or without.
     int openings = 0;
     /// What was shown, with each line of input echoed behind its prompt.
     std::string screen;

@@ -84,7 +84,7 @@ void test_machine_run_until_screen(std::string_view text, clk_t patience) {
         if (test_machine_screen().find(text) != std::string::npos)
             return;
     }
-    give_up("\"" + std::string(text) + "\" never appeared");
+    give_up(util_format("\"%.*s\" never appeared", static_cast<int>(text.size()), text.data()));
 }
 
 void test_machine_poke(uint16_t address, std::span<const uint8_t> bytes) {

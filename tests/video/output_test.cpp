@@ -123,7 +123,7 @@ TEST(VicOutput, TheLineCacheNoticesEveryRegister) {
         const std::vector<uint8_t> cached = vic_ii_frame_buffer().data;
         resources_set_value("VideoCache", 1); // This empties it.
         finish_frame();
-        EXPECT_TRUE(vic_ii_frame_buffer().data == cached) << std::hex << address;
+        EXPECT_EQ(vic_ii_frame_buffer().data, cached) << std::hex << address;
         poke(address, old_value);
         finish_frame();
     }

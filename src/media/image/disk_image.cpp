@@ -113,15 +113,16 @@ bool is_open(const disk_image_t& image) {
 std::optional<std::vector<uint8_t>> blank_file(disk_image_type_t type) {
     if (type == DISK_IMAGE_TYPE_G64)
         return g64_blank_file();
-    std::vector<uint8_t> file;
-    if (type == DISK_IMAGE_TYPE_Q7N) {
-        file.assign(q7n_blank_header.begin(), q7n_blank_header.end());
-        type = DISK_IMAGE_TYPE_D64;
-    }
-    const auto* format = std::ranges::find(plain_formats, type, &plain_format_t::type);
+    // A Q7N is a blank D64 behind its header. The file is made at its whole size at once: grown
+    // behind the header, it made the compiler warn, wrongly, of a write past the header's end.
+    const bool q7n = type == DISK_IMAGE_TYPE_Q7N;
+    const auto* format =
+        std::ranges::find(plain_formats, q7n ? DISK_IMAGE_TYPE_D64 : type, &plain_format_t::type);
     if (format == std::end(plain_formats))
         return std::nullopt;
-    file.resize(file.size() + format->file_size());
+    const size_t header_size = q7n ? q7n_blank_header.size() : 0;
+    std::vector<uint8_t> file(header_size + format->file_size());
+    std::copy_n(q7n_blank_header.begin(), header_size, file.begin());
     return file;
 }
 
