@@ -252,28 +252,22 @@ bool write_disk(drive_t& unit, snapshot_t& snapshot) {
            drive_write_image_snapshot_module(unit, snapshot);
 }
 
-/// What a snapshot holds besides the drives' state.
-struct extras_t {
-    bool disks;
-    bool roms;
-};
-
 /// A kind of module that each unit may have. Reading a disk only takes it from the file.
 struct unit_modules_t {
-    bool (*write)(drive_t& unit, snapshot_t& snapshot, extras_t extras);
+    bool (*write)(drive_t& unit, snapshot_t& snapshot, snapshot_extras_t extras);
     bool (*read)(drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk);
 };
 
 /// After "DRIVE", in the order of the file: unit 8's modules of a kind, then unit 9's.
 constexpr unit_modules_t unit_modules[] = {
-    {[](drive_t& unit, snapshot_t& snapshot, extras_t) {
+    {[](drive_t& unit, snapshot_t& snapshot, snapshot_extras_t) {
          return !unit.enable || write_board(unit, snapshot);
      },
      [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
          return read_board(unit, snapshot);
      }},
     // The disk is in the file whether its unit is running or not.
-    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+    {[](drive_t& unit, snapshot_t& snapshot, snapshot_extras_t extras) {
          return !extras.disks || write_disk(unit, snapshot);
      },
      [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk) {
@@ -282,7 +276,7 @@ constexpr unit_modules_t unit_modules[] = {
              disk = std::move(*read);
          return read.has_value();
      }},
-    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+    {[](drive_t& unit, snapshot_t& snapshot, snapshot_extras_t extras) {
          return !(extras.roms && unit.enable) || drive_write_rom_snapshot_module(unit, snapshot);
      },
      [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
@@ -290,7 +284,7 @@ constexpr unit_modules_t unit_modules[] = {
      }},
 };
 
-bool write_units(snapshot_t& snapshot, extras_t extras) {
+bool write_units(snapshot_t& snapshot, snapshot_extras_t extras) {
     return std::ranges::all_of(unit_modules, [&](const unit_modules_t& modules) {
         return modules.write(drive[0], snapshot, extras) &&
                modules.write(drive[1], snapshot, extras);
@@ -329,7 +323,7 @@ bool restore_units(const records_t& records, snapshot_t& snapshot) {
 
 } // namespace
 
-bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool save_roms) {
+bool drive_write_snapshot_module(snapshot_t& snapshot, snapshot_extras_t extras) {
     if (!drive_has_serial_bus())
         return file_system_write_snapshot_module(snapshot, first_disk_unit);
     if (!file_system_write_snapshot_module(snapshot, first_virtual_unit))
@@ -346,7 +340,7 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
     if (!transfer(m, drive_common.sync_factor, records))
         return false;
 
-    return write_units(snapshot, {.disks = save_disks, .roms = save_roms});
+    return write_units(snapshot, extras);
 }
 
 bool drive_read_snapshot_module(snapshot_t& snapshot) {

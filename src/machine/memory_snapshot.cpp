@@ -60,10 +60,10 @@ bool mem_read_rom_snapshot_module(snapshot_t& snapshot) {
 
 } // namespace
 
-bool mem_write_snapshot_module(snapshot_t& snapshot, bool save_roms) {
+bool mem_write_snapshot_module(snapshot_t& snapshot, snapshot_extras_t extras) {
     snapshot_module_t m = snapshot_module_create(snapshot, mem_module_name, module_version);
     transfer_mem(m);
-    return snapshot_module_close(m) && (!save_roms || mem_write_rom_snapshot_module(snapshot)) &&
+    return snapshot_module_close(m) && (!extras.roms || mem_write_rom_snapshot_module(snapshot)) &&
            reu_write_snapshot_module(snapshot);
 }
 

@@ -25,6 +25,12 @@ struct snapshot_version_t {
     auto operator<=>(const snapshot_version_t&) const = default;
 };
 
+/// What a snapshot of the machine holds besides its state, which all its writers are given whole.
+struct snapshot_extras_t {
+    bool roms = false;  ///< The computer's ROMs, and each running drive's.
+    bool disks = false; ///< The disks in the true drives.
+};
+
 /// A snapshot being written or read. All of it is in memory.
 struct snapshot_t {
     std::string file_name;

@@ -34,7 +34,7 @@ class Writing : public testing::TestWithParam<disk_image_type_t> {};
 TEST_P(Writing, ASectorReachesTheImageWheneverTheHeadLeavesItsTrack) {
     const std::string disk = boot_with_disk(GetParam());
     const std::string snapshot = scratch_path("other.ysf");
-    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    ASSERT_TRUE(machine_write_snapshot(snapshot));
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"step", [] { seek(16); }},
         {"snapshot load", [&] { machine_read_snapshot(snapshot); }},
@@ -116,7 +116,7 @@ TEST_P(SkippingCycles, WhatTheDosWritesAfterTheLastBusAccessReachesTheImage) {
     const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_D64, {"-drive8idle", "1"});
     const bytes_t expected = image_with_sector(disk, 17, 3, patterned_bytes(256));
     test_drive_run(1000000); // Only a DOS that has had time to start is skipped.
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("earlier.ysf"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("earlier.ysf")));
     test_drive_poke(test_drive_buffer, patterned_bytes(256));
     start_sector_job("WRITE_SECTOR", 17, 3);
     const clk_t clk = drive[0].clk;
