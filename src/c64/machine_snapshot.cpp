@@ -86,7 +86,7 @@ bool read_modules(snapshot_t& snapshot) {
 }
 
 bool check_version(snapshot_version_t version) {
-    if (version == own_version)
+    if (snapshot_version_fits(version, own_version, snapshot_rule_t::same_version))
         return true;
     log_error(c64_log, "Snapshot version (%d.%d) not valid: expecting %d.%d.", version.major,
               version.minor, own_version.major, own_version.minor);
