@@ -174,7 +174,7 @@ constexpr board_module_t cia1581_module{
     },
 };
 
-/// Not written for a controller that has not started since its reset, and required when read.
+/// Written for every unit of these models, whose controller a reset has started.
 constexpr board_module_t fdc_module{fdc_write_snapshot_module, fdc_read_snapshot_module};
 
 constexpr board_module_t vias_board[] = {cpu_module, via1_module, via2_module};

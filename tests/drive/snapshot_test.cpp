@@ -105,7 +105,8 @@ TEST(DriveSnapshot, ImpossibleValuesAreRefused) {
     const std::string ieee = write_file("ieee.ysf", read_file(save()));
     EXPECT_FALSE(read_changed(ieee, "RIOT2D0", 7, {0, 0})) << "divider";
     EXPECT_FALSE(read_changed(ieee, "FDC0", 0, {5})) << "state";
-    EXPECT_TRUE(read_changed(ieee, "FDC0", 0, {0, 0, 0, 0, 0})) << "an idle controller";
+    // The unit would be saved again without the module, and that file could not be read.
+    EXPECT_FALSE(read_changed(ieee, "FDC0", 0, {0, 0, 0, 0, 0})) << "an idle controller";
     test_drive_run(5000);
 
     ASSERT_TRUE(resources_set_value("Drive8Type", 1541));
@@ -285,6 +286,23 @@ tick:   lda $1000
     test_drive_poke(0x100, {0});
     test_drive_run(50000);
     EXPECT_EQ(test_drive_peek(0x100, 1), bytes_t{0});
+}
+
+// A unit of these models resets its controller into the handshake, and the controller never goes
+// back to idle, which is the one state that has no module.
+TEST(DriveSnapshot, EverySnapshotOfAnIeeeUnitHoldsItsController) {
+    constexpr int fdc_data_size = 8;
+    test_drive_boot(DRIVE_TYPE_8050);
+    for (const int type : {DRIVE_TYPE_2031, DRIVE_TYPE_1001, DRIVE_TYPE_8250}) {
+        ASSERT_TRUE(resources_set_value("Drive8Type", type));
+        // Before the processor has taken the reset that the new type waits for ...
+        EXPECT_EQ(module_size(save(), "FDC0"), drive_model(type).has_riots() ? fdc_data_size : -1)
+            << type;
+        // ... and long after.
+        test_drive_run(100000);
+        EXPECT_EQ(module_size(save(), "FDC0"), drive_model(type).has_riots() ? fdc_data_size : -1)
+            << type;
+    }
 }
 
 // A timer's interrupt that the processor has masked stays asserted, and a snapshot keeps the cycle
