@@ -40,39 +40,27 @@ bool read_cpu_and_clock(snapshot_t& snapshot) {
     return restored;
 }
 
-/// What a snapshot holds besides the machine's state.
-struct extras_t {
-    bool roms;
-    bool disks;
-};
-
 /// One owner's modules: named after the first of them, and written and read in this order.
 struct machine_module_t {
     const char* name;
-    bool (*write)(snapshot_t& snapshot, extras_t extras);
+    bool (*write)(snapshot_t& snapshot, snapshot_extras_t extras);
     bool (*read)(snapshot_t& snapshot);
 };
 
 constexpr machine_module_t machine_modules[] = {
-    {"MAINCPU", [](snapshot_t& s, extras_t) { return maincpu_write_snapshot_module(s); },
+    {"MAINCPU", [](snapshot_t& s, snapshot_extras_t) { return maincpu_write_snapshot_module(s); },
      read_cpu_and_clock},
     // With "C64ROM" and "REU1764".
-    {"C64MEM",
-     [](snapshot_t& s, extras_t extras) { return mem_write_snapshot_module(s, extras.roms); },
-     mem_read_snapshot_module},
-    {"CIA1", [](snapshot_t& s, extras_t) { return cia_write_snapshot_module(cia1, s); },
+    {"C64MEM", mem_write_snapshot_module, mem_read_snapshot_module},
+    {"CIA1", [](snapshot_t& s, snapshot_extras_t) { return cia_write_snapshot_module(cia1, s); },
      [](snapshot_t& s) { return cia_read_snapshot_module(cia1, s); }},
-    {"CIA2", [](snapshot_t& s, extras_t) { return cia_write_snapshot_module(cia2, s); },
+    {"CIA2", [](snapshot_t& s, snapshot_extras_t) { return cia_write_snapshot_module(cia2, s); },
      cia2_read_snapshot_module},
-    {"SID", [](snapshot_t& s, extras_t) { return sid_write_snapshot_module(s); },
+    {"SID", [](snapshot_t& s, snapshot_extras_t) { return sid_write_snapshot_module(s); },
      sid_read_snapshot_module},
     // With the virtual drives' modules, and those of each unit's board, disk and ROM.
-    {"DRIVE",
-     [](snapshot_t& s, extras_t extras) {
-         return drive_write_snapshot_module(s, extras.disks, extras.roms);
-     },
-     drive_read_snapshot_module},
-    {"VIC-II", [](snapshot_t& s, extras_t) { return vic_ii_write_snapshot_module(s); },
+    {"DRIVE", drive_write_snapshot_module, drive_read_snapshot_module},
+    {"VIC-II", [](snapshot_t& s, snapshot_extras_t) { return vic_ii_write_snapshot_module(s); },
      vic_ii_read_snapshot_module},
 };
 
@@ -80,7 +68,7 @@ constexpr machine_module_t machine_modules[] = {
 /// are read after all else that may still be refused.
 constexpr std::string_view read_last = "DRIVE";
 
-bool write_modules(snapshot_t& snapshot, extras_t extras) {
+bool write_modules(snapshot_t& snapshot, snapshot_extras_t extras) {
     return std::ranges::all_of(machine_modules, [&](const machine_module_t& module) {
         return module.write(snapshot, extras);
     });
@@ -98,14 +86,14 @@ bool read_modules(snapshot_t& snapshot) {
 }
 
 bool check_version(snapshot_version_t version) {
-    if (version == own_version)
+    if (snapshot_version_fits(version, own_version, snapshot_rule_t::same_version))
         return true;
     log_error(c64_log, "Snapshot version (%d.%d) not valid: expecting %d.%d.", version.major,
               version.minor, own_version.major, own_version.minor);
     return false;
 }
 
-std::optional<snapshot_t> write_snapshot(const std::string& name, extras_t extras) {
+std::optional<snapshot_t> write_snapshot(const std::string& name, snapshot_extras_t extras) {
     snapshot_t snapshot = snapshot_create(name, own_version, machine_name);
     settle_interrupts();
     if (!write_modules(snapshot, extras))
@@ -115,8 +103,8 @@ std::optional<snapshot_t> write_snapshot(const std::string& name, extras_t extra
 
 } // namespace
 
-bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks) {
-    const auto snapshot = write_snapshot(name, {.roms = save_roms, .disks = save_disks});
+bool machine_write_snapshot(const std::string& name, snapshot_extras_t extras) {
+    const auto snapshot = write_snapshot(name, extras);
     return snapshot && snapshot_close(*snapshot);
 }
 
@@ -127,7 +115,7 @@ bool machine_read_snapshot(const std::string& name) {
 
     // A module can still be refused when others have been read. The machine then goes on from a
     // snapshot of itself, which holds its ROMs and leaves the disks where they are.
-    auto own = write_snapshot({}, {.roms = true, .disks = false});
+    auto own = write_snapshot({}, {.roms = true});
     drive_keep_units();
     const bool restored = read_modules(*snapshot);
     if (!restored) {

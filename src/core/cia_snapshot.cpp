@@ -123,11 +123,8 @@ bool cia_read_snapshot_module(cia_state_t& cia, snapshot_t& snapshot) {
     std::optional<snapshot_module_t> m = snapshot_module_open(snapshot, cia.name);
     if (!m)
         return false;
-    if (m->version.major != module_version.major) {
-        log_error(cia.log, "Snapshot module version (%d.%d) newer than %d.%d.", m->version.major,
-                  m->version.minor, module_version.major, module_version.minor);
+    if (!snapshot_module_fits(*m, module_version, snapshot_rule_t::same_major, cia.log))
         return false;
-    }
 
     cia_reset(cia);
     packed_t packed;

@@ -2,13 +2,15 @@
 
 #pragma once
 
+#include "drive/model.h"
+
 struct drive_t;
 
 /// Switches true drive emulation on or off. The virtual drives serve units 8 and 9 while it is off.
 void drive_set_true_emulation(int on);
 
 /// Turns a unit into another model, or into none. The model's ROM should have been loaded.
-void drive_set_type(drive_t& unit, int type);
+void drive_set_type(drive_t& unit, drive_type_t type);
 
 /// Starts a unit if true drive emulation is on and the unit has a type and that type's ROM, and
 /// stops it if not. Its surface is made anew from its image, which the virtual drive may have

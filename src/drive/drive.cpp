@@ -57,10 +57,10 @@ void drive_set_true_emulation(int on) {
     }
 }
 
-void drive_set_type(drive_t& unit, int type) {
+void drive_set_type(drive_t& unit, drive_type_t type) {
     drive_rotate_disk(unit);
     drive_leave_track(unit);
-    const int old_type = std::exchange(unit.type, type);
+    const drive_type_t old_type = std::exchange(unit.type, type);
     // Without a VIA2 nothing could stop the motor, and byte ready would go on setting V.
     if (!unit.model().has_vias())
         unit.head.motor_on = false;

@@ -11,8 +11,7 @@
 #include "core/clk.h"
 #include "core/monitor_interface.h"
 #include "drive/model.h"
-
-struct snapshot_t;
+#include "services/snapshot.h"
 
 bool drive_init_resources();
 bool drive_init_cmdline_options();
@@ -42,7 +41,7 @@ bool drive_check_type(int type, int dnr);
 monitor_interface_t& drive_monitor_interface(int dnr);
 
 /// Writes the modules of the virtual and the true drives.
-bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool save_roms);
+bool drive_write_snapshot_module(snapshot_t& snapshot, snapshot_extras_t extras);
 
 /// Reads them back. A snapshot without true drives switches true drive emulation off.
 bool drive_read_snapshot_module(snapshot_t& snapshot);

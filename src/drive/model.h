@@ -5,8 +5,9 @@
 #include <array>
 #include <cstddef>
 
-/// A drive's type is its model number.
-enum drive_type_t {
+/// A drive's type is its model number. A number read from outside is checked with
+/// `drive_type_is_known`.
+enum drive_type_t : int {
     DRIVE_TYPE_NONE = 0,
     DRIVE_TYPE_1541 = 1541,
     DRIVE_TYPE_1541II = 1542,

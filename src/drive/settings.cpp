@@ -39,21 +39,21 @@ bool set_type(drive_t& unit, int type) {
         warn_of_dual_drive(unit);
         drive_set_type(drive[1], DRIVE_TYPE_NONE);
     }
-    drive_set_type(unit, type);
+    drive_set_type(unit, static_cast<drive_type_t>(type));
     return true;
 }
 
 bool set_extend_image_policy(drive_t& unit, int policy) {
     if (policy < extend_never || policy > extend_on_access)
         return false;
-    unit.extend_image_policy = policy;
+    unit.extend_image_policy = static_cast<drive_extend_policy_t>(policy);
     return true;
 }
 
 bool set_idle_method(drive_t& unit, int method) {
     if (method < idle_no_traps || method > idle_trap)
         return false;
-    unit.idle_method = method;
+    unit.idle_method = static_cast<drive_idle_method_t>(method);
     drive_apply_idle_patch(unit);
     return true;
 }
@@ -66,10 +66,12 @@ bool set_sync_factor(int factor) {
     return true;
 }
 
-/// A setting that lives in a unit's record.
-resource_t unit_setting(const char* name, int factory, drive_t& unit, int drive_t::*variable,
-                        bool (*setter)(drive_t&, int)) {
-    return {name, factory, unit.*variable, std::bind_front(setter, std::ref(unit))};
+/// One of a unit's settings that is a named choice, which only its setter changes.
+template <typename Choice>
+resource_t unit_setting(const char* name, Choice factory, drive_t& unit,
+                        Choice unit_settings_t::*choice, bool (*setter)(drive_t&, int)) {
+    return {name, factory, [&unit, choice] { return static_cast<int>(unit.*choice); },
+            std::bind_front(setter, std::ref(unit))};
 }
 
 } // namespace

@@ -23,31 +23,6 @@ constexpr int first_virtual_unit = 10;
 constexpr uint32_t zone_stride = 4096;
 constexpr uint32_t zones = 4;
 
-/// What a unit is set to be, which "DRIVE" holds and a refused snapshot puts back.
-struct unit_settings_t {
-    int type = DRIVE_TYPE_NONE;
-    int clock_frequency = 1;
-    int idle_method = 0;
-    int extend_image_policy = 0;
-    int parallel_cable_enabled = 0;
-};
-
-unit_settings_t settings_of(const drive_t& unit) {
-    return {.type = unit.type,
-            .clock_frequency = unit.clock_frequency,
-            .idle_method = unit.idle_method,
-            .extend_image_policy = unit.extend_image_policy,
-            .parallel_cable_enabled = unit.parallel_cable_enabled};
-}
-
-void apply_settings(drive_t& unit, const unit_settings_t& settings) {
-    unit.type = settings.type;
-    unit.clock_frequency = settings.clock_frequency;
-    unit.idle_method = settings.idle_method;
-    unit.extend_image_policy = settings.extend_image_policy;
-    unit.parallel_cable_enabled = settings.parallel_cable_enabled;
-}
-
 /// A unit's fields in "DRIVE", which are checked before any of them is used.
 struct record_t {
     unit_settings_t settings;
@@ -58,23 +33,8 @@ struct record_t {
 
 using records_t = std::array<record_t, 2>;
 
-/// A unit's settings, ROM and disk as they were before a snapshot was read.
-struct kept_unit_t {
-    unit_settings_t settings;
-    drive_rom_t rom;
-    wd1770_t wd1770; ///< In no module: a snapshot's CPU resets it.
-    const disk_image_t* image = nullptr;
-    const gcr_t* surface = nullptr;
-    std::unique_ptr<gcr_t> gcr;
-    drive_disk_t disk;
-    drive_head_t head;
-};
-
-std::array<kept_unit_t, 2> kept_units;
-int kept_sync_factor = 0;
-
 record_t make_record(const drive_t& unit) {
-    unit_settings_t settings = settings_of(unit);
+    unit_settings_t settings = unit.settings();
     // A unit that has no ROM has no state to restore either.
     if (!unit.rom.present)
         settings.type = DRIVE_TYPE_NONE;
@@ -152,7 +112,7 @@ bool can_restore(const records_t& records, snapshot_t& snapshot) {
 void restore_record(drive_t& unit, const record_t& record) {
     // It must not run until it is whole, and attaching an imported disk would let it.
     unit.enable = false;
-    apply_settings(unit, record.settings);
+    unit.settings() = record.settings;
     unit.disk = record.disk;
     unit.head = record.head;
     unit.head.speed_zone = static_cast<int>(record.zone_index / zone_stride);
@@ -214,7 +174,7 @@ constexpr board_module_t cia1581_module{
     },
 };
 
-/// Not written for a controller that has not started since its reset, and required when read.
+/// Written for every unit of these models, whose controller a reset has started.
 constexpr board_module_t fdc_module{fdc_write_snapshot_module, fdc_read_snapshot_module};
 
 constexpr board_module_t vias_board[] = {cpu_module, via1_module, via2_module};
@@ -252,28 +212,22 @@ bool write_disk(drive_t& unit, snapshot_t& snapshot) {
            drive_write_image_snapshot_module(unit, snapshot);
 }
 
-/// What a snapshot holds besides the drives' state.
-struct extras_t {
-    bool disks;
-    bool roms;
-};
-
 /// A kind of module that each unit may have. Reading a disk only takes it from the file.
 struct unit_modules_t {
-    bool (*write)(drive_t& unit, snapshot_t& snapshot, extras_t extras);
+    bool (*write)(drive_t& unit, snapshot_t& snapshot, snapshot_extras_t extras);
     bool (*read)(drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk);
 };
 
 /// After "DRIVE", in the order of the file: unit 8's modules of a kind, then unit 9's.
 constexpr unit_modules_t unit_modules[] = {
-    {[](drive_t& unit, snapshot_t& snapshot, extras_t) {
+    {[](drive_t& unit, snapshot_t& snapshot, snapshot_extras_t) {
          return !unit.enable || write_board(unit, snapshot);
      },
      [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
          return read_board(unit, snapshot);
      }},
     // The disk is in the file whether its unit is running or not.
-    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+    {[](drive_t& unit, snapshot_t& snapshot, snapshot_extras_t extras) {
          return !extras.disks || write_disk(unit, snapshot);
      },
      [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t& disk) {
@@ -282,7 +236,7 @@ constexpr unit_modules_t unit_modules[] = {
              disk = std::move(*read);
          return read.has_value();
      }},
-    {[](drive_t& unit, snapshot_t& snapshot, extras_t extras) {
+    {[](drive_t& unit, snapshot_t& snapshot, snapshot_extras_t extras) {
          return !(extras.roms && unit.enable) || drive_write_rom_snapshot_module(unit, snapshot);
      },
      [](drive_t& unit, snapshot_t& snapshot, drive_snapshot_disk_t&) {
@@ -290,7 +244,7 @@ constexpr unit_modules_t unit_modules[] = {
      }},
 };
 
-bool write_units(snapshot_t& snapshot, extras_t extras) {
+bool write_units(snapshot_t& snapshot, snapshot_extras_t extras) {
     return std::ranges::all_of(unit_modules, [&](const unit_modules_t& modules) {
         return modules.write(drive[0], snapshot, extras) &&
                modules.write(drive[1], snapshot, extras);
@@ -329,7 +283,7 @@ bool restore_units(const records_t& records, snapshot_t& snapshot) {
 
 } // namespace
 
-bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool save_roms) {
+bool drive_write_snapshot_module(snapshot_t& snapshot, snapshot_extras_t extras) {
     if (!drive_has_serial_bus())
         return file_system_write_snapshot_module(snapshot, first_disk_unit);
     if (!file_system_write_snapshot_module(snapshot, first_virtual_unit))
@@ -346,7 +300,7 @@ bool drive_write_snapshot_module(snapshot_t& snapshot, bool save_disks, bool sav
     if (!transfer(m, drive_common.sync_factor, records))
         return false;
 
-    return write_units(snapshot, {.disks = save_disks, .roms = save_roms});
+    return write_units(snapshot, extras);
 }
 
 bool drive_read_snapshot_module(snapshot_t& snapshot) {
@@ -371,46 +325,4 @@ bool drive_read_snapshot_module(snapshot_t& snapshot) {
         return false;
     file_system_read_snapshot_module(snapshot, first_virtual_unit);
     return true;
-}
-
-void drive_keep_units() {
-    kept_sync_factor = drive_common.sync_factor;
-    for (const drive_t& unit : drive) {
-        kept_units[unit.dnr] = {.settings = settings_of(unit),
-                                .rom = unit.rom,
-                                .wd1770 = unit.wd1770,
-                                .image = unit.image,
-                                .surface = unit.gcr.get(),
-                                .gcr = unit.gcr ? std::make_unique<gcr_t>(*unit.gcr) : nullptr,
-                                .disk = unit.disk,
-                                .head = unit.head};
-    }
-}
-
-void drive_put_back_units(bool put_back) {
-    for (drive_t& unit : drive) {
-        kept_unit_t& kept = kept_units[unit.dnr];
-        // The settings are in no module while true drive emulation is off, and a unit that has no
-        // ROM is in none as the type it is set to.
-        if (put_back) {
-            apply_settings(unit, kept.settings);
-            unit.rom = kept.rom;
-            drive_mem_init(unit);
-            disk_image_t* const disk = unit.wd1770.image;
-            unit.wd1770 = kept.wd1770;
-            unit.wd1770.image = disk;
-        }
-        if (put_back && unit.image == kept.image && unit.gcr.get() == kept.surface) {
-            // The head's view of its track lies in this very surface.
-            if (kept.gcr)
-                *unit.gcr = *kept.gcr;
-            unit.disk = kept.disk;
-            unit.head = kept.head;
-        }
-        kept = {};
-    }
-    if (put_back) {
-        drive_common.sync_factor = kept_sync_factor;
-        drive_apply_sync_factor();
-    }
 }

@@ -1,6 +1,5 @@
 #include "drive/snapshot_media.h"
 
-#include "drive/chips/chip_snapshot.h"
 #include "drive/surface.h"
 #include "drive/unit.h"
 #include "host/platform.h"
@@ -68,8 +67,10 @@ bool attach_temporary_image(const drive_t& unit, std::span<const uint8_t> conten
 
 std::optional<snapshot_module_t> drive_module_open(snapshot_t& snapshot, const std::string& name) {
     const auto m = snapshot_module_open(snapshot, name);
-    if (m && m->version > drive_module_version)
-        chip_module_report_version(*m, drive_module_version, drive_common.log);
+    // A newer one is only said to be so.
+    if (m)
+        snapshot_module_fits(*m, drive_module_version, snapshot_rule_t::no_part_newer,
+                             drive_common.log);
     return m;
 }
 

@@ -20,14 +20,24 @@
 #include <memory>
 
 /// What a drive does about the time in which nobody talks to it.
-enum drive_idle_method_t {
+enum drive_idle_method_t : int {
     idle_no_traps,    ///< It runs through all of it.
     idle_skip_cycles, ///< It runs only when the computer touches the bus, and skips long pauses.
     idle_trap,        ///< The idle loop of a 1541 leaps to the next timer event.
 };
 
 /// What becomes of a track that is written beyond the end of a 35-track image.
-enum drive_extend_policy_t { extend_never, extend_ask, extend_on_access };
+enum drive_extend_policy_t : int { extend_never, extend_ask, extend_on_access };
+
+/// What a unit is set to be, which the snapshot module "DRIVE" holds and a refused snapshot puts
+/// back.
+struct unit_settings_t {
+    drive_type_t type = DRIVE_TYPE_NONE;
+    int clock_frequency = 1; ///< In MHz.
+    drive_idle_method_t idle_method = idle_no_traps;
+    drive_extend_policy_t extend_image_policy = extend_never;
+    int parallel_cable_enabled = 0;
+};
 
 struct drive_t;
 
@@ -40,21 +50,15 @@ struct drive_cia_t : cia_state_t {
 constexpr int sync_factor_pal = -1;
 constexpr int sync_factor_ntsc = -2;
 
-struct drive_t {
+/// A unit, with its settings.
+struct drive_t : unit_settings_t {
     int dnr = 0;
     log_t log = LOG_ERR;
-
-    // The settings.
-    int type = DRIVE_TYPE_NONE;
-    int idle_method = idle_no_traps;
-    int extend_image_policy = extend_never;
-    int parallel_cable_enabled = 0;
 
     /// The unit runs: true drive emulation is on, and it has a type and that type's ROM.
     bool enable = false;
 
     clk_t clk = 0;
-    int clock_frequency = 1; ///< In MHz.
     drive_cpu_t cpu;
     drive_memory_t memory;
     drive_rom_t rom;
@@ -79,6 +83,9 @@ struct drive_t {
     std::unique_ptr<gcr_t> gcr;
     /// The image that the surface was made from, and to which written tracks go back.
     disk_image_t* image = nullptr;
+
+    [[nodiscard]] unit_settings_t& settings() { return *this; }
+    [[nodiscard]] const unit_settings_t& settings() const { return *this; }
 
     [[nodiscard]] const drive_model_t& model() const { return drive_model(type); }
 

@@ -53,7 +53,7 @@ std::optional<size_t> free_top_slot() {
 }
 
 bool write_and_move_in(const std::string& fresh) {
-    if (!machine_write_snapshot(fresh, false, false))
+    if (!machine_write_snapshot(fresh))
         return false;
     const std::optional<size_t> slot = free_top_slot();
     return slot && platform_move_file(fresh, slot_path(*slot));

@@ -63,5 +63,5 @@ basic_text_t mem_get_basic_text();
 void mem_set_basic_text(uint16_t start, uint16_t end);
 
 /// Write and read the module "C64MEM" and those that go with it: "C64ROM" and the REU's.
-bool mem_write_snapshot_module(snapshot_t& snapshot, bool save_roms);
+bool mem_write_snapshot_module(snapshot_t& snapshot, snapshot_extras_t extras);
 bool mem_read_snapshot_module(snapshot_t& snapshot);

@@ -13,12 +13,8 @@ constexpr char mem_module_name[] = "C64MEM";
 constexpr char rom_module_name[] = "C64ROM";
 constexpr snapshot_version_t module_version = {0, 0};
 
-bool check_version(snapshot_version_t version) {
-    if (version == module_version)
-        return true;
-    log_error(c64mem_log, "Snapshot module version (%d.%d) newer than %d.%d.", version.major,
-              version.minor, module_version.major, module_version.minor);
-    return false;
+bool is_readable(const snapshot_module_t& m) {
+    return snapshot_module_fits(m, module_version, snapshot_rule_t::same_version, c64mem_log);
 }
 
 void transfer_mem(snapshot_module_t& m) {
@@ -47,7 +43,7 @@ bool mem_read_rom_snapshot_module(snapshot_t& snapshot) {
     if (!m)
         return true;
     // All three images or none: no reset would bring back a ROM that is half replaced.
-    if (!check_version(m->version) ||
+    if (!is_readable(*m) ||
         m->remaining() < mem_kernal_rom.size() + mem_basic_rom.size() + mem_chargen_rom.size())
         return false;
 
@@ -60,16 +56,16 @@ bool mem_read_rom_snapshot_module(snapshot_t& snapshot) {
 
 } // namespace
 
-bool mem_write_snapshot_module(snapshot_t& snapshot, bool save_roms) {
+bool mem_write_snapshot_module(snapshot_t& snapshot, snapshot_extras_t extras) {
     snapshot_module_t m = snapshot_module_create(snapshot, mem_module_name, module_version);
     transfer_mem(m);
-    return snapshot_module_close(m) && (!save_roms || mem_write_rom_snapshot_module(snapshot)) &&
+    return snapshot_module_close(m) && (!extras.roms || mem_write_rom_snapshot_module(snapshot)) &&
            reu_write_snapshot_module(snapshot);
 }
 
 bool mem_read_snapshot_module(snapshot_t& snapshot) {
     auto m = snapshot_module_open(snapshot, mem_module_name);
-    if (!m || !check_version(m->version))
+    if (!m || !is_readable(*m))
         return false;
     transfer_mem(*m);
     if (!snapshot_module_close(*m))

@@ -128,7 +128,7 @@ void reu_dma() {
 }
 
 bool module_fits(const snapshot_module_t& m, uint32_t size_kb) {
-    if (m.version.major != module_version.major) {
+    if (!snapshot_version_fits(m.version, module_version, snapshot_rule_t::same_major)) {
         log_error(reu.log, "Major version %d not valid; should be %d.", m.version.major,
                   module_version.major);
         return false;

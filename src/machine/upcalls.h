@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "services/snapshot.h"
+
 /// Resets every chip and device. The CPU calls it at each of its resets.
 void machine_reset();
 
 /// Write and read a snapshot of the whole machine, between two instructions. A failed write leaves
 /// an earlier file of that name as it was; a read that is refused leaves the machine as it was.
-bool machine_write_snapshot(const std::string& name, bool save_roms, bool save_disks);
+bool machine_write_snapshot(const std::string& name, snapshot_extras_t extras = {});
 bool machine_read_snapshot(const std::string& name);
 
 /// Gives a drive that skips cycles the time that it is owed. Its DOS closes a file only after the

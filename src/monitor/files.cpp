@@ -76,7 +76,7 @@ void mon_verify(const std::string& name, mon_address_t address) {
 }
 
 void mon_dump(const std::string& name) {
-    if (mon_caller_space() != MEMSPACE_COMPUTER || !machine_write_snapshot(name, false, false))
+    if (mon_caller_space() != MEMSPACE_COMPUTER || !machine_write_snapshot(name))
         mon_print("Cannot write snapshot file.\n");
 }
 

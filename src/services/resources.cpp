@@ -60,6 +60,15 @@ resource_t::resource_t(std::string setting_name, std::string factory, std::strin
     : name(std::move(setting_name)), factory_value(std::move(factory)),
       get([&variable] { return variable; }), set(make_setter(variable, std::move(setter))) {}
 
+resource_t::resource_t(std::string setting_name, int factory, std::function<int()> getter,
+                       std::function<bool(int)> setter)
+    : name(std::move(setting_name)), factory_value(factory),
+      get([getter = std::move(getter)] { return getter(); }),
+      set([setter = std::move(setter)](resource_value_t value) {
+          const int* typed = std::get_if<int>(&value);
+          return typed != nullptr && setter(*typed);
+      }) {}
+
 void resources_init(const std::string& machine_name) {
     registry.machine_name = machine_name;
     registry.settings.clear();

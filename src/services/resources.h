@@ -25,6 +25,9 @@ struct resource_t {
                std::function<bool(int)> setter = {});
     resource_t(std::string setting_name, std::string factory, std::string& variable,
                std::function<bool(const std::string&)> setter = {});
+    /// An integer setting that is kept in another form, which only the setter changes.
+    resource_t(std::string setting_name, int factory, std::function<int()> getter,
+               std::function<bool(int)> setter);
 
     std::string name;
     resource_value_t factory_value;

@@ -134,11 +134,34 @@ std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std:
     return std::nullopt;
 }
 
+bool snapshot_version_fits(snapshot_version_t stored, snapshot_version_t own,
+                           snapshot_rule_t rule) {
+    switch (rule) {
+    case snapshot_rule_t::same_version: return stored == own;
+    case snapshot_rule_t::same_major: return stored.major == own.major;
+    case snapshot_rule_t::no_part_newer:
+        return stored.major <= own.major && stored.minor <= own.minor;
+    }
+    return false;
+}
+
+std::string snapshot_version_refusal(snapshot_version_t stored, snapshot_version_t own) {
+    return util_format("Snapshot module version (%d.%d) newer than %d.%d.", stored.major,
+                       stored.minor, own.major, own.minor);
+}
+
+bool snapshot_module_fits(const snapshot_module_t& m, snapshot_version_t own, snapshot_rule_t rule,
+                          log_t log) {
+    if (snapshot_version_fits(m.version, own, rule))
+        return true;
+    log_error(log, "%s", snapshot_version_refusal(m.version, own).c_str());
+    return false;
+}
+
 bool snapshot_module_is_newer(const snapshot_module_t& m, snapshot_version_t own, log_t log) {
-    if (m.version <= own)
+    if (snapshot_version_fits(m.version, own, snapshot_rule_t::no_part_newer))
         return false;
-    log_info(log, "Snapshot module version (%d.%d) newer than %d.%d.", m.version.major,
-             m.version.minor, own.major, own.minor);
+    log_info(log, "%s", snapshot_version_refusal(m.version, own).c_str());
     return true;
 }
 

@@ -25,6 +25,12 @@ struct snapshot_version_t {
     auto operator<=>(const snapshot_version_t&) const = default;
 };
 
+/// What a snapshot of the machine holds besides its state, which all its writers are given whole.
+struct snapshot_extras_t {
+    bool roms = false;  ///< The computer's ROMs, and each running drive's.
+    bool disks = false; ///< The disks in the true drives.
+};
+
 /// A snapshot being written or read. All of it is in memory.
 struct snapshot_t {
     std::string file_name;
@@ -70,7 +76,31 @@ snapshot_module_t snapshot_module_create(snapshot_t& snapshot, std::string_view 
 /// Finds a module, wherever it lies in the file.
 std::optional<snapshot_module_t> snapshot_module_open(snapshot_t& snapshot, std::string_view name);
 
-/// Whether the module is newer than its reader, which is then said on `log`.
+/// How a reader judges the version of a module against its own. Each module keeps to one, as the
+/// files written so far need.
+enum class snapshot_rule_t {
+    /// Only its own version: the module has grown no fields that a reader could do without.
+    same_version,
+    /// Any minor version of its own major version: a minor version adds fields at the module's end,
+    /// which an older reader leaves unread and a newer one reads only where the module has them.
+    same_major,
+    /// No part above its own: a module of a higher major or minor version may have fields that the
+    /// reader does not know.
+    no_part_newer,
+};
+
+bool snapshot_version_fits(snapshot_version_t stored, snapshot_version_t own, snapshot_rule_t rule);
+
+/// "Snapshot module version (%d.%d) newer than %d.%d.", with the module's and the reader's
+/// versions.
+std::string snapshot_version_refusal(snapshot_version_t stored, snapshot_version_t own);
+
+/// Whether the module's version fits the rule. If not, that is said on `log` as an error.
+bool snapshot_module_fits(const snapshot_module_t& m, snapshot_version_t own, snapshot_rule_t rule,
+                          log_t log);
+
+/// Whether a part of the module's version is above the reader's, which is then said on `log`, for
+/// a reader that goes on all the same.
 bool snapshot_module_is_newer(const snapshot_module_t& m, snapshot_version_t own, log_t log);
 
 /// Completes a written module. False if any field could not be read.

@@ -178,7 +178,7 @@ TEST(Cia2, SnapshotKeepsTheNmiOfAnUnderflowThatTheCpuHasNotYetSeen) {
     nmi:    inc $02
             rti)");
     test_machine_run_until([] { return maincpu_clk >= alarm_clk(cia2.ta.alarm); });
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("due.ysf"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("due.ysf")));
     ASSERT_TRUE(machine_read_snapshot(scratch_path("due.ysf")));
     test_machine_run(200);
     EXPECT_EQ(mem_ram[0x02], 1);
@@ -190,7 +190,7 @@ TEST(Cia2, PortASelectsTheVicBankAndReadsTheSerialLinesBack) {
     test_machine_call("lda #$3f\n sta $dd02\n lda #$11\n sta $dd00\n lda $dd00\n rts");
     EXPECT_EQ(maincpu_regs.a, 0x91) << "CLK is pulled low";
     EXPECT_EQ(vic_bank(), 2);
-    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    ASSERT_TRUE(machine_write_snapshot(snapshot));
 
     test_machine_call("lda #$24\n sta $dd00\n lda $dd00\n rts");
     EXPECT_EQ(maincpu_regs.a, 0x64) << "DATA is pulled low";

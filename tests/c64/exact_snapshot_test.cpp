@@ -135,7 +135,7 @@ struct outcome_t {
 
 std::string save(const std::string& name) {
     const std::string file = scratch_path(name);
-    EXPECT_TRUE(machine_write_snapshot(file, false, true));
+    EXPECT_TRUE(machine_write_snapshot(file, {.disks = true}));
     return file;
 }
 

@@ -111,7 +111,7 @@ TEST(Board, NoProgramCanSeeTheClockBeingRebased) {
     start_sensitive_program();
     test_machine_run_frames(56);
     const std::string file = scratch_path("start.ysf");
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     ASSERT_TRUE(machine_read_snapshot(file));
     const clk_t start = maincpu_clk;
     const bytes_t undisturbed = outcome_of_running_on();
@@ -127,7 +127,7 @@ TEST(Board, NoProgramCanSeeTheClockBeingRebased) {
 TEST(Board, ARunAcrossTheTopOfTheClockIsLikeAnyOther) {
     start_sensitive_program();
     const std::string file = scratch_path("start.ysf");
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     const clk_t whole_frames = (clk_guard_limit - maincpu_clk) / C64_PAL_CYCLES_PER_RFSH - 2;
     const bytes_t early = outcome_of_running_on();
 
@@ -152,7 +152,7 @@ struct MachineSnapshot : testing::Test {
     /// Writes the snapshot, and lets `damage` change the file's bytes, given one of its modules.
     void write_damaged(const char* module_name,
                        const std::function<void(bytes_t&, const snapshot_module_t&)>& damage) {
-        ASSERT_TRUE(machine_write_snapshot(file, true, false));
+        ASSERT_TRUE(machine_write_snapshot(file, {.roms = true}));
         snapshot_t snapshot = snapshot_open(file, "C64").value();
         damage(snapshot.data, snapshot_module_open(snapshot, module_name).value());
         write_file(file, snapshot.data);
@@ -174,7 +174,7 @@ void make_newer(bytes_t& data, const snapshot_module_t& m) {
 
 TEST_F(MachineSnapshot, ARunGoesOnFromASnapshotAsItDidTheFirstTime) {
     start_sensitive_program();
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     const bytes_t first = outcome_of_running_on();
 
     machine_powerup();
@@ -189,7 +189,7 @@ TEST_F(MachineSnapshot, CpuAndMemoryModulesHaveTheirLayouts) {
     maincpu_regs = {.pc = 0x1234, .a = 1, .x = 2, .y = 3, .sp = 4};
     maincpu_regs.set_status(0x83);
     mem_exrom = true;
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     snapshot_t snapshot = snapshot_open(file, "C64").value();
     const auto payload = [&](const char* name) {
         const snapshot_module_t m = snapshot_module_open(snapshot, name).value();
@@ -245,7 +245,7 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheProgramRunsOnAsItWas) {
         {"VIC-II", shorten},
     };
     start_sensitive_program({"-console", "-reu"});
-    ASSERT_TRUE(machine_write_snapshot(file, true, false));
+    ASSERT_TRUE(machine_write_snapshot(file, {.roms = true}));
     const bytes_t before = read_file(file);
     const bytes_t running_on = outcome_of_running_on();
     ASSERT_TRUE(machine_read_snapshot(file));
@@ -257,7 +257,7 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheProgramRunsOnAsItWas) {
         EXPECT_FALSE(machine_read_snapshot(file));
         EXPECT_EQ(maincpu_rmw_flag, 0);
         EXPECT_FALSE(reset_requested());
-        ASSERT_TRUE(machine_write_snapshot(now, true, false));
+        ASSERT_TRUE(machine_write_snapshot(now, {.roms = true}));
         EXPECT_EQ(read_file(now), before);
     }
     EXPECT_EQ(outcome_of_running_on(), running_on);
@@ -272,7 +272,7 @@ TEST_F(MachineSnapshot, ADamagedFileIsRefusedAndTheProgramRunsOnAsItWas) {
 
 TEST_F(MachineSnapshot, EveryTruncationIsRefusedAndTheProgramRunsOn) {
     start_sensitive_program();
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     const bytes_t whole = read_file(file);
     const bytes_t running_on = outcome_of_running_on();
     ASSERT_TRUE(machine_read_snapshot(file));
@@ -288,7 +288,7 @@ TEST_F(MachineSnapshot, EveryTruncationIsRefusedAndTheProgramRunsOn) {
     for (size_t size = 0; size < whole.size(); size += step(size))
         ASSERT_FALSE(machine_read_snapshot(write_file("cut.ysf", std::span(whole).first(size))));
     EXPECT_FALSE(reset_requested());
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     EXPECT_EQ(read_file(file), whole);
     EXPECT_EQ(outcome_of_running_on(), running_on);
 }
@@ -305,14 +305,14 @@ TEST_F(MachineSnapshot, AFullDiskOrAReadOnlyFolderFailsTheSaveAndKeepsTheOlderFi
     write_text(file, "older");
     {
         const full_disk_t full(0x10000);
-        EXPECT_FALSE(machine_write_snapshot(file, false, false));
+        EXPECT_FALSE(machine_write_snapshot(file));
     }
     EXPECT_EQ(read_text(file), "older");
 
     const std::string locked = write_text("locked/machine.ysf", "older");
     {
         const read_only_folder_t folder("locked");
-        EXPECT_FALSE(machine_write_snapshot(locked, false, false));
+        EXPECT_FALSE(machine_write_snapshot(locked));
     }
     EXPECT_EQ(read_text(locked), "older");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_path("locked")), {}), 1);

@@ -19,9 +19,9 @@ namespace {
 
 using testing::HasSubstr;
 
-std::string save(bool save_roms = false, bool save_disks = false) {
+std::string save(snapshot_extras_t extras = {}) {
     std::string name = scratch_path("drives.ysf");
-    EXPECT_TRUE(machine_write_snapshot(name, save_roms, save_disks));
+    EXPECT_TRUE(machine_write_snapshot(name, extras));
     return name;
 }
 
@@ -51,7 +51,7 @@ TEST_P(MidLoad, ResumesToTheSameBytesInTheSameCycle) {
     // The first block has arrived, and the drive is looking for the second.
     test_machine_run_until([] { return drive[0].memory.ram[0x11] != 0 && mem_ram[0xAF] == 0x40; });
     test_machine_run(2000);
-    const std::string snapshot = save(false, true);
+    const std::string snapshot = save({.disks = true});
     ASSERT_TRUE(kernal_load_succeeds());
     const clk_t end = maincpu_clk;
 
@@ -84,7 +84,7 @@ TEST(DriveSnapshot, ATransferTimedByCyclesSurvivesItAtAnyPoint) {
 
 TEST(DriveSnapshot, EachModelWritesTheModulesOfItsChips) {
     test_drive_boot(DRIVE_TYPE_1001, {"-drive9type", "1571", "-9", make_disk("disk.d64")});
-    const std::string name = save(true, true);
+    const std::string name = save({.roms = true, .disks = true});
     const std::pair<const char*, int> modules[] = {
         {"DRIVE", 96},         {"DRIVECPU0", 43 + 0x1100},
         {"RIOT1D0", 12},       {"RIOT2D0", 12},
@@ -105,12 +105,13 @@ TEST(DriveSnapshot, ImpossibleValuesAreRefused) {
     const std::string ieee = write_file("ieee.ysf", read_file(save()));
     EXPECT_FALSE(read_changed(ieee, "RIOT2D0", 7, {0, 0})) << "divider";
     EXPECT_FALSE(read_changed(ieee, "FDC0", 0, {5})) << "state";
-    EXPECT_TRUE(read_changed(ieee, "FDC0", 0, {0, 0, 0, 0, 0})) << "an idle controller";
+    // The unit would be saved again without the module, and that file could not be read.
+    EXPECT_FALSE(read_changed(ieee, "FDC0", 0, {0, 0, 0, 0, 0})) << "an idle controller";
     test_drive_run(5000);
 
     ASSERT_TRUE(resources_set_value("Drive8Type", 1541));
     ASSERT_TRUE(file_system_attach_disk(8, make_disk("disk.d64")));
-    const std::string name = save(false, true);
+    const std::string name = save({.disks = true});
     const std::pair<int, bytes_t> fields[] = {
         {0, {0, 0, 1}}, {8, {8}},     {13, {0}},       {13, {3}}, {22, {3}},
         {30, {3}},      {38, {1, 0}}, {38, {0, 0x40}}, {42, {7}},
@@ -154,8 +155,9 @@ TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
     test_drive_boot(GetParam(), options);
     const disk_image_t* const image = drive[0].image;
     // The first brings the drive up to the computer's clock.
-    save(true, true);
-    const std::string name = write_file("whole.ysf", read_file(save(true, true)));
+    save({.roms = true, .disks = true});
+    const std::string name =
+        write_file("whole.ysf", read_file(save({.roms = true, .disks = true})));
     const bytes_t before = read_file(name);
     const std::vector<std::string> names = module_names(before);
     EXPECT_THAT(names, testing::IsSupersetOf({"DRIVE", "DRIVECPU0", "DRIVEROM0", "VIC-II"}));
@@ -177,7 +179,7 @@ TEST_P(ModuleCutShort, IsRefusedAndTheMachineGoesOnAsItWas) {
         if (GetParam() == DRIVE_TYPE_1581) {
             EXPECT_EQ(file_system_get_disk_name(9), other);
         }
-        EXPECT_EQ(read_file(save(true, true)), before);
+        EXPECT_EQ(read_file(save({.roms = true, .disks = true})), before);
     }
 }
 
@@ -219,7 +221,7 @@ TEST(DriveSnapshot, ARestoredSurfaceBelongsToNoFile) {
     const bytes_t before = read_file(disk);
     test_drive_boot(DRIVE_TYPE_1541, {"-8", disk});
     const disk_image_t& image = *drive[0].image;
-    ASSERT_TRUE(machine_read_snapshot(save(false, true)));
+    ASSERT_TRUE(machine_read_snapshot(save({.disks = true})));
     EXPECT_EQ(image.gcr, nullptr);
 
     write_sector(3, 0, patterned_bytes(256));
@@ -234,7 +236,7 @@ TEST(DriveSnapshot, AD81TravelsInItAndComesBackAsAPrivateFile) {
     const std::string disk = make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81);
     test_drive_boot(DRIVE_TYPE_1581, {"-8", disk});
     test_drive_call("put $4001,CLK_OUT\n put $4003,$1a\n rts");
-    const std::string name = save(false, true);
+    const std::string name = save({.disks = true});
     test_drive_call("put $4001,DATA_OUT\n rts");
 
     ASSERT_TRUE(machine_read_snapshot(name));
@@ -286,6 +288,23 @@ tick:   lda $1000
     EXPECT_EQ(test_drive_peek(0x100, 1), bytes_t{0});
 }
 
+// A unit of these models resets its controller into the handshake, and the controller never goes
+// back to idle, which is the one state that has no module.
+TEST(DriveSnapshot, EverySnapshotOfAnIeeeUnitHoldsItsController) {
+    constexpr int fdc_data_size = 8;
+    test_drive_boot(DRIVE_TYPE_8050);
+    for (const int type : {DRIVE_TYPE_2031, DRIVE_TYPE_1001, DRIVE_TYPE_8250}) {
+        ASSERT_TRUE(resources_set_value("Drive8Type", type));
+        // Before the processor has taken the reset that the new type waits for ...
+        EXPECT_EQ(module_size(save(), "FDC0"), drive_model(type).has_riots() ? fdc_data_size : -1)
+            << type;
+        // ... and long after.
+        test_drive_run(100000);
+        EXPECT_EQ(module_size(save(), "FDC0"), drive_model(type).has_riots() ? fdc_data_size : -1)
+            << type;
+    }
+}
+
 // A timer's interrupt that the processor has masked stays asserted, and a snapshot keeps the cycle
 // in which it was raised, on which the moment that it is taken after a CLI depends. (The VIAs' is
 // shown by the whole machine's exact run.)
@@ -309,14 +328,14 @@ TEST(DriveSnapshot, ATypeNeedsItsRomHereOrInTheFile) {
     const bytes_t type_1541ii = {lo(1542), hi(1542)};
     EXPECT_FALSE(read_changed(save(), "DRIVE", type_offset, type_1541ii));
     EXPECT_EQ(resources_get_int("Drive8Type"), 1541);
-    EXPECT_TRUE(read_changed(save(true), "DRIVE", type_offset, type_1541ii));
+    EXPECT_TRUE(read_changed(save({.roms = true}), "DRIVE", type_offset, type_1541ii));
     EXPECT_EQ(resources_get_int("Drive8Type"), 1542);
     EXPECT_TRUE(drive_is_enabled(8));
 }
 
 TEST(DriveSnapshot, OneThatWasTakenWithoutRomsCanBeReadWithoutThem) {
     test_machine_boot({"-truedrive"});
-    EXPECT_TRUE(machine_read_snapshot(save(true, true)));
+    EXPECT_TRUE(machine_read_snapshot(save({.roms = true, .disks = true})));
     EXPECT_EQ(resources_get_int("DriveTrueEmulation"), 0);
 }
 

@@ -126,7 +126,7 @@ TEST(DriveSettings, ADriveThatIsSwitchedOnAgainGoesOnFromTheComputersNewTime) {
     test_drive_boot(DRIVE_TYPE_1541II);
     const std::string snapshot = scratch_path("virtual.ysf");
     ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
-    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    ASSERT_TRUE(machine_write_snapshot(snapshot));
     ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 1));
     test_drive_run(100000);
 

@@ -34,7 +34,7 @@ class Writing : public testing::TestWithParam<disk_image_type_t> {};
 TEST_P(Writing, ASectorReachesTheImageWheneverTheHeadLeavesItsTrack) {
     const std::string disk = boot_with_disk(GetParam());
     const std::string snapshot = scratch_path("other.ysf");
-    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    ASSERT_TRUE(machine_write_snapshot(snapshot));
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"step", [] { seek(16); }},
         {"snapshot load", [&] { machine_read_snapshot(snapshot); }},
@@ -116,7 +116,7 @@ TEST_P(SkippingCycles, WhatTheDosWritesAfterTheLastBusAccessReachesTheImage) {
     const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_D64, {"-drive8idle", "1"});
     const bytes_t expected = image_with_sector(disk, 17, 3, patterned_bytes(256));
     test_drive_run(1000000); // Only a DOS that has had time to start is skipped.
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("earlier.ysf"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("earlier.ysf")));
     test_drive_poke(test_drive_buffer, patterned_bytes(256));
     start_sector_job("WRITE_SECTOR", 17, 3);
     const clk_t clk = drive[0].clk;
@@ -282,18 +282,12 @@ seen:   lda #1
         .at(0);
 }
 
-/// Where a track's record begins in a new G64: behind the header and the tables of 84 half tracks,
-/// each track has the 2 bytes of its length and room for the longest track that a G64 allows.
-constexpr size_t g64_record(int track) {
-    return 684 + 7930 * size_t(track - 1);
-}
-
 TEST(G64Files, OneThatCannotBeLoadedLeavesNoDiskInTheDrive) {
     const std::string disk = boot_with_disk(DISK_IMAGE_TYPE_G64);
     ASSERT_EQ(sync_seen(), 1);
     // The file loses its inner tracks while the drive is switched off, and is taken up again.
     ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 0));
-    std::filesystem::resize_file(disk, g64_record(21));
+    std::filesystem::resize_file(disk, g64_layout.record(21));
     ASSERT_TRUE(resources_set_value("DriveTrueEmulation", 1));
     EXPECT_FALSE(drive[0].image);
     EXPECT_EQ(sync_seen(), 0);
@@ -301,7 +295,7 @@ TEST(G64Files, OneThatCannotBeLoadedLeavesNoDiskInTheDrive) {
     // One whose track 5 has a length of 0 cannot reach the true drive, but the virtual drive can
     // still read the files on its other tracks.
     bytes_t file = read_file(make_disk("zero.g64", {file_to_load()}, DISK_IMAGE_TYPE_G64));
-    file[g64_record(5)] = file[g64_record(5) + 1] = 0;
+    file[g64_layout.record(5)] = file[g64_layout.record(5) + 1] = 0;
     EXPECT_TRUE(file_system_attach_disk(8, write_file("zero.g64", file)));
     EXPECT_FALSE(drive[0].image);
     EXPECT_EQ(sync_seen(), 0);

@@ -49,7 +49,7 @@ TEST(Keyboard, MatrixFollowsAThousandCyclesAfterTheLastChange) {
 TEST(Keyboard, ChangeIsNotLostWhenTheClockMovesBack) {
     start_idle();
     const std::string snapshot = scratch_path("early.ysf");
-    ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+    ASSERT_TRUE(machine_write_snapshot(snapshot));
 
     test_machine_run(50000);
     keyboard_set_key(0, 0, true);

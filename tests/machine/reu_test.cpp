@@ -164,11 +164,11 @@ TEST(Reu, SnapshotHoldsMemoryRegistersInterruptAndAWaitingCommand) {
     mem_store(interrupt_mask, 0xC0);
     transfer(stash, 0x2000, 0x7FFFC, 2);
     mem_store(command, stash_later);
-    ASSERT_TRUE(machine_write_snapshot(with, false, false));
+    ASSERT_TRUE(machine_write_snapshot(with));
     transfer(stash, 0x3000, 0x7FFF0, 16);
     mem_read(status);
     resources_set_value("REU", 0);
-    ASSERT_TRUE(machine_write_snapshot(without, false, false));
+    ASSERT_TRUE(machine_write_snapshot(without));
 
     ASSERT_TRUE(machine_read_snapshot(with));
     EXPECT_EQ(resources_get_int("REU"), 1);

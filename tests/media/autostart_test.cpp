@@ -67,7 +67,7 @@ TEST(Autostart, RunsTapesProgramsContainersAndSnapshots) {
     const bytes_t archive = t64_image({{"ONE", marking_program(1)}, {"TWO", marking_program(2)}});
     test_machine_start({"-console", write_file("a.t64", archive) + ":two"});
     run_until_mark(2);
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("a.ysf"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("a.ysf")));
 
     resources_set_value("FileSystemDevice8", 0);
     ASSERT_TRUE(autostart_autodetect(write_file("some/where/My Game.prg", marking_program(3))));

@@ -111,9 +111,11 @@ TEST(DiskImage, AnExtensionAddsAllMissingTracksOrNone) {
 
 class G64 : public testing::Test {
 protected:
-    static constexpr size_t offset_entry(int track) { return 12 + 8 * (track - 1); }
-    static constexpr size_t speed_entry(int track) { return 348 + 8 * (track - 1); }
-    static constexpr size_t record(int track) { return 684 + 7930 * (track - 1); }
+    static constexpr size_t offset_entry(int track) { return g64_layout.offset_entry(track); }
+    static constexpr size_t speed_entry(int track) { return g64_layout.speed_entry(track); }
+    static constexpr size_t record(int track) { return g64_layout.record(track); }
+    static constexpr size_t length_size = g64_layout.length_size;
+    static constexpr size_t max_size_offset = g64_layout.max_size_offset;
 
     bool load() {
         image = disk_image_open(write_file("disk.g64", file));
@@ -136,7 +138,7 @@ TEST_F(G64, ASectorGoesThroughTheSurfaceIntoItsTrack) {
     EXPECT_EQ(image->tracks, 42);
     ASSERT_TRUE(disk_image_write_sector(*image, filled(0xff), 18, 2));
     const bytes_t written = read_file("disk.g64");
-    const auto second_group = written.begin() + record(18) + 2 + 2 * 360 + 29 + 5;
+    const auto second_group = written.begin() + record(18) + length_size + 2 * 360 + 29 + 5;
     EXPECT_EQ(bytes_t(second_group, second_group + 5), (bytes_t{0xad, 0x6b, 0x5a, 0xd6, 0xb5}));
     EXPECT_TRUE(std::equal(file.begin(), file.begin() + record(18), written.begin()));
     EXPECT_TRUE(std::equal(file.begin() + record(19), file.end(), written.begin() + record(19)));
@@ -154,7 +156,7 @@ TEST_F(G64, AbsentTracksAndSpeedMapsAreLoadedAndSurviveAWrite) {
     disk_image_init();
     put_le32(file, offset_entry(2), 0);
     // The map lies right behind the bytes of its track, where the padding would go.
-    const size_t map = record(1) + 2 + 7692;
+    const size_t map = record(1) + length_size + 7692;
     put_le32(file, speed_entry(1), map);
     file[map] = 0b11'10'01'00;
     ASSERT_TRUE(load());
@@ -169,16 +171,16 @@ TEST_F(G64, AbsentTracksAndSpeedMapsAreLoadedAndSurviveAWrite) {
     surface->data[1].fill(0x55);
     ASSERT_TRUE(disk_image_write_gcr_track(*image, 2));
     const bytes_t written = read_file("disk.g64");
-    ASSERT_EQ(written.size(), file.size() + 7930);
+    ASSERT_EQ(written.size(), file.size() + g64_layout.record_size());
     EXPECT_EQ(get_le32(written, offset_entry(2)), file.size());
-    EXPECT_EQ(written[file.size() + 2 + 6249], 0x55);
-    EXPECT_EQ(written[file.size() + 2 + 6250], 0);
+    EXPECT_EQ(written[file.size() + length_size + 6249], 0x55);
+    EXPECT_EQ(written[file.size() + length_size + 6250], 0);
 }
 
 TEST_F(G64, AWriteNeverReachesIntoAnotherTrack) {
     // Track 32 follows track 31 without a gap, and track 34 shares the record of track 33.
-    const size_t packed = record(31) + 2 + 6250;
-    std::copy_n(bytes_t(file).begin() + record(32), 2 + 6250, file.begin() + packed);
+    const size_t packed = record(31) + length_size + 6250;
+    std::copy_n(bytes_t(file).begin() + record(32), length_size + 6250, file.begin() + packed);
     put_le32(file, offset_entry(32), packed);
     put_le32(file, offset_entry(34), record(33));
     ASSERT_TRUE(load());
@@ -199,8 +201,9 @@ TEST_F(G64, AWriteNeverReachesIntoAnotherTrack) {
 }
 
 TEST_F(G64, WritesThatCannotReachTheFileFail) {
-    file[9] = 71;
-    std::copy_n(bytes_t(file).begin() + speed_entry(1), 8 * 35, file.begin() + 12 + 8 * 35);
+    file[g64_layout.half_tracks_offset] = 71;
+    std::copy_n(bytes_t(file).begin() + speed_entry(1), speed_entry(36) - speed_entry(1),
+                file.begin() + offset_entry(36));
     ASSERT_TRUE(load());
     EXPECT_EQ(image->tracks, 35);
     EXPECT_FALSE(disk_image_write_gcr_track(*image, 36));
@@ -217,7 +220,7 @@ TEST_F(G64, WritesThatCannotReachTheFileFail) {
 
 TEST_F(G64, TheHeaderGivesTheLongestTrack) {
     put_le16(file, record(3), 5000);
-    put_le16(file, 10, 7692);
+    put_le16(file, max_size_offset, 7692);
     ASSERT_TRUE(load());
     EXPECT_EQ(surface->track_size[2], 5000);
     EXPECT_EQ(surface->track_size[0], 7692);
@@ -225,7 +228,7 @@ TEST_F(G64, TheHeaderGivesTheLongestTrack) {
     // A track that grows beyond it raises it, so that the file still loads.
     surface->track_size[30] = 7800;
     ASSERT_TRUE(disk_image_write_gcr_track(*image, 31));
-    EXPECT_EQ(get_le16(read_file("disk.g64"), 10), 7800);
+    EXPECT_EQ(get_le16(read_file("disk.g64"), max_size_offset), 7800);
     ASSERT_TRUE(disk_image_read_gcr_image(*image));
     EXPECT_EQ(surface->track_size[30], 7800);
 }
@@ -239,7 +242,7 @@ TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
     // Only the header is judged when the file is opened.
     for (const uint16_t max_size : {uint16_t{7929}, uint16_t{0}}) {
         bytes_t bad = file;
-        put_le16(bad, 10, max_size);
+        put_le16(bad, max_size_offset, max_size);
         EXPECT_FALSE(disk_image_open(write_file("bad.g64", bad))) << max_size;
     }
 
@@ -248,9 +251,9 @@ TEST_F(G64, ADamagedRecordIsRefusedBeforeAnyTrackIsTouched) {
         damaged([](bytes_t& f) { put_le16(f, record(3), 4999); }),
         damaged([](bytes_t& f) { put_le16(f, record(3), 7929); }),
         // Track 1 is 7692 bytes long.
-        damaged([](bytes_t& f) { put_le16(f, 10, 7691); }),
-        damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 12); }),
-        damaged([](bytes_t& f) { put_le32(f, offset_entry(5), 682); }),
+        damaged([](bytes_t& f) { put_le16(f, max_size_offset, 7691); }),
+        damaged([](bytes_t& f) { put_le32(f, offset_entry(5), g64_layout.offsets_start); }),
+        damaged([](bytes_t& f) { put_le32(f, offset_entry(5), g64_layout.tables_end - 2); }),
         damaged([](bytes_t& f) { put_le32(f, speed_entry(5), record(43) - 1000); }),
         damaged([](bytes_t& f) { put_le32(f, speed_entry(5), 100); }),
         damaged([](bytes_t& f) { f.resize(record(42) + 100); }),
@@ -275,7 +278,7 @@ TEST_F(G64, AFileChangedWhileItIsOpenIsJudgedAgain) {
     ASSERT_TRUE(disk_image_read_sector(*image, data, 18, 0));
     // The header no longer limits the tracks, and track 18 claims more than a track can hold, or
     // fits but is judged by a header that is no longer valid.
-    put_le16(file, 10, 0xffff);
+    put_le16(file, max_size_offset, 0xffff);
     for (const uint16_t length : {uint16_t{9000}, uint16_t{7000}}) {
         put_le16(file, record(18), length);
         write_file("disk.g64", file);

@@ -189,7 +189,7 @@ TEST(Datasette, KeepsItsPaceThroughASnapshotAndRewindsAtAReset) {
     mem_store(1, motor_on);
     datasette_control(DATASETTE_CONTROL_START);
     test_machine_run(15000);
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("playing"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("playing")));
     test_machine_run(9000);
     ASSERT_TRUE(machine_read_snapshot(scratch_path("playing")));
     EXPECT_THAT(listen(), gaps_are({6000, 384, 512}));
@@ -204,10 +204,10 @@ TEST(Datasette, KeepsItsPaceThroughASnapshotAndRewindsAtAReset) {
 
 TEST(Datasette, SpinsUpInTheUsualTimeWhenALaterSnapshotStartsTheMotor) {
     boot_with_tap(0, {0x30, 0x40, 0x50});
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("early"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("early")));
     test_machine_run(100000);
     mem_store(1, motor_on);
-    ASSERT_TRUE(machine_write_snapshot(scratch_path("late"), false, false));
+    ASSERT_TRUE(machine_write_snapshot(scratch_path("late")));
 
     ASSERT_TRUE(machine_read_snapshot(scratch_path("early")));
     datasette_control(DATASETTE_CONTROL_START);

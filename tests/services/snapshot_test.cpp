@@ -53,10 +53,45 @@ TEST(Snapshot, OtherMachinesAndNewerModulesAreRefused) {
     EXPECT_FALSE(snapshot_open(scratch_path("s"), "C6"));
     snapshot_t snapshot = snapshot_open(scratch_path("s"), "C64").value();
     const snapshot_module_t m = snapshot_module_open(snapshot, "CPU").value();
-    EXPECT_FALSE(snapshot_module_is_newer(m, {3, 0}, LOG_DEFAULT));
+    EXPECT_FALSE(snapshot_module_is_newer(m, {2, 3}, LOG_DEFAULT));
+    EXPECT_FALSE(snapshot_module_is_newer(m, {3, 4}, LOG_DEFAULT));
+    EXPECT_TRUE(snapshot_module_is_newer(m, {3, 0}, LOG_DEFAULT)) << "a higher minor version";
     EXPECT_TRUE(snapshot_module_is_newer(m, {2, 2}, LOG_DEFAULT));
     EXPECT_THAT(log_text(), testing::HasSubstr("SNAPSHOT: Wrong machine type."));
     EXPECT_THAT(log_text(), testing::HasSubstr("Snapshot module version (2.3) newer than 2.2."));
+}
+
+TEST(Snapshot, EachRuleJudgesAModuleVersion) {
+    // A module of version 2.3, against readers of other versions: same version, same major, no
+    // part newer.
+    const struct {
+        snapshot_version_t own;
+        bool same_version, same_major, no_part_newer;
+    } cases[] = {
+        {{2, 3}, true, true, true},    {{2, 2}, false, true, false}, {{2, 4}, false, true, true},
+        {{3, 0}, false, false, false}, {{3, 4}, false, false, true}, {{1, 5}, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const std::string own = std::to_string(c.own.major) + "." + std::to_string(c.own.minor);
+        EXPECT_EQ(snapshot_version_fits({2, 3}, c.own, snapshot_rule_t::same_version),
+                  c.same_version)
+            << own;
+        EXPECT_EQ(snapshot_version_fits({2, 3}, c.own, snapshot_rule_t::same_major), c.same_major)
+            << own;
+        EXPECT_EQ(snapshot_version_fits({2, 3}, c.own, snapshot_rule_t::no_part_newer),
+                  c.no_part_newer)
+            << own;
+    }
+
+    capture_log();
+    ASSERT_TRUE(write_sample());
+    snapshot_t snapshot = snapshot_open(scratch_path("s"), "C64").value();
+    const snapshot_module_t m = snapshot_module_open(snapshot, "CPU").value();
+    EXPECT_TRUE(snapshot_module_fits(m, {2, 7}, snapshot_rule_t::same_major, LOG_DEFAULT));
+    EXPECT_EQ(log_text().find("newer"), std::string::npos);
+    EXPECT_FALSE(snapshot_module_fits(m, {1, 7}, snapshot_rule_t::same_major, LOG_DEFAULT));
+    EXPECT_THAT(log_text(),
+                testing::HasSubstr("Error: Snapshot module version (2.3) newer than 1.7."));
 }
 
 TEST(Snapshot, TruncatedFilesAndFalseSizesNeverYieldAField) {

@@ -105,7 +105,7 @@ TEST(Sid, SnapshotBringsTheRegistersBackAndTheEngineStartsFromThem) {
             sta $D412
             rts)");
     const std::string file = scratch_path("a.ysf");
-    ASSERT_TRUE(machine_write_snapshot(file, false, false));
+    ASSERT_TRUE(machine_write_snapshot(file));
     sid_store(0xD412, 0);
     ASSERT_EQ(sid_read(0xD41B), 0);
 

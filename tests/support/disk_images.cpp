@@ -68,38 +68,26 @@ std::string make_disk(const std::string& file_name, const std::vector<disk_file_
 
 std::string make_tight_g64(const std::string& file_name, const std::string& d64) {
     constexpr int tracks = standard_1541_tracks;
-    constexpr int half_tracks = 2 * max_1541_tracks;
     constexpr uint32_t longest = gcr_zone_track_size[3];
-    // The signature and a version; the count of half tracks and the length of the longest; then a
-    // table of where each half track's record starts, and one of its speed zone. A record is the
-    // track's length and its bytes.
-    constexpr size_t half_tracks_offset = 9;
-    constexpr size_t max_size_offset = 10;
-    constexpr size_t offsets_start = 12;
-    constexpr size_t entry_size = 4;
-    constexpr size_t speeds_start = offsets_start + entry_size * half_tracks;
-    constexpr size_t tables_end = speeds_start + entry_size * half_tracks;
-    constexpr size_t length_size = 2;
-    constexpr size_t record_size = length_size + longest;
+    constexpr g64_layout_t layout{.longest_track = longest};
     // The BAM of a 1541 disk is block 18/0. It holds the ID that each sector header repeats.
     constexpr int bam_track = 18;
     constexpr size_t bam_disk_id = 0xa2;
 
     const sector_t bam = read_disk_sector(d64, bam_track, 0);
-    bytes_t file(tables_end + tracks * record_size);
+    bytes_t file(layout.record(tracks + 1));
     std::ranges::copy(std::string_view("GCR-1541"), file.begin());
-    file[half_tracks_offset] = half_tracks;
-    put_le16(file, max_size_offset, u16(longest));
+    file[layout.half_tracks_offset] = layout.half_tracks;
+    put_le16(file, layout.max_size_offset, u16(longest));
     for (int track = 1; track <= tracks; ++track) {
-        const size_t record = tables_end + (track - 1) * record_size;
-        // A whole track is every other half track.
-        const size_t entry = 2 * entry_size * (track - 1);
+        const size_t record = layout.record(track);
         const int zone = gcr_speed_zone(track);
-        put_le32(file, offsets_start + entry, u32(record));
-        put_le32(file, speeds_start + entry, zone);
+        put_le32(file, layout.offset_entry(track), u32(record));
+        put_le32(file, layout.speed_entry(track), zone);
         put_le16(file, record, u16(gcr_zone_track_size[zone]));
         // Gap bytes, not sync, fill the track behind its last sector.
-        const auto gcr = std::span(file).subspan(record + length_size, gcr_zone_track_size[zone]);
+        const auto gcr =
+            std::span(file).subspan(record + layout.length_size, gcr_zone_track_size[zone]);
         std::ranges::fill(gcr, 0x55);
         for (int sector = 0; disk_image_check_sector(DISK_IMAGE_TYPE_D64, track, sector); ++sector)
             gcr_convert_sector_to_gcr(gcr_make_block(read_disk_sector(d64, track, sector)),

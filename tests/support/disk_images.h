@@ -4,6 +4,7 @@
 
 #include "media/image/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,38 @@ struct disk_file_t {
     /// A program begins with its load address.
     std::vector<uint8_t> contents;
 };
+
+/// Where a G64 has its parts: the signature and a version; the count of half tracks and the length
+/// of the longest track; a table of where each half track's record starts, and one of its speed
+/// zone; then the records, each a track's length and its bytes. It has 84 half tracks.
+struct g64_layout_t {
+    static constexpr size_t half_tracks_offset = 9;
+    static constexpr size_t max_size_offset = 10;
+    static constexpr size_t offsets_start = 12;
+    static constexpr size_t entry_size = 4;
+    static constexpr int half_tracks = 2 * max_1541_tracks;
+    static constexpr size_t speeds_start = offsets_start + entry_size * half_tracks;
+    static constexpr size_t tables_end = speeds_start + entry_size * half_tracks;
+    static constexpr size_t length_size = 2;
+
+    /// The room in each record for the bytes of a track.
+    size_t longest_track = 7928;
+
+    /// A whole track's entries are those of every other half track.
+    static constexpr size_t offset_entry(int track) {
+        return offsets_start + 2 * entry_size * size_t(track - 1);
+    }
+    static constexpr size_t speed_entry(int track) {
+        return speeds_start + 2 * entry_size * size_t(track - 1);
+    }
+    constexpr size_t record_size() const { return length_size + longest_track; }
+    constexpr size_t record(int track) const {
+        return tables_end + record_size() * size_t(track - 1);
+    }
+};
+
+/// A new G64 has room in each record for the longest track that a G64 allows.
+constexpr g64_layout_t g64_layout{};
 
 /// Makes an image that is all zeros, and returns its path.
 std::string make_blank_disk(const std::string& file_name,

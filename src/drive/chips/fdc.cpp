@@ -139,7 +139,8 @@ bool fdc_read_snapshot_module(drive_t& unit, snapshot_t& snapshot) {
     fdc_state_t state{};
     clk_t delay = 0;
     transfer(*m, unit.fdc, state, delay);
-    if (!snapshot_module_close(*m) || state > fdc_state_t::polling)
+    // No module holds an idle controller, whose unit could not be saved again.
+    if (!snapshot_module_close(*m) || state == fdc_state_t::idle || state > fdc_state_t::polling)
         return false;
     enter_state(unit, state, delay);
     return true;

@@ -41,6 +41,9 @@ void fdc_init(drive_t& unit);
 /// Starts the handshake if the unit's model has this controller, and stops the controller if not.
 void fdc_reset(drive_t& unit);
 
-/// Write and read the module "FDC0" or "FDC1". An idle controller writes none.
+/// Write and read the module "FDC0" or "FDC1". An idle controller writes none; but the controller
+/// of a unit that has it is idle only until the unit's processor takes its first reset, and the
+/// snapshot takes a reset that still waits before anything is written. So every snapshot of such a
+/// unit has the module, and a reader requires it.
 bool fdc_write_snapshot_module(drive_t& unit, snapshot_t& snapshot);
 bool fdc_read_snapshot_module(drive_t& unit, snapshot_t& snapshot);

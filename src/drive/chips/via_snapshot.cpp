@@ -80,7 +80,7 @@ bool via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
 
 bool via_read_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
     auto m = snapshot_module_open(snapshot, via.name);
-    if (!m || !chip_module_is_readable(*m, version, via.log))
+    if (!m || !snapshot_module_fits(*m, version, chip_module_rule, via.log))
         return false;
     packed_t packed;
     transfer(*m, via, packed);

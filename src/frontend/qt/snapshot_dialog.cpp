@@ -13,10 +13,7 @@
 namespace {
 
 // They last from one use of the dialog to the next.
-struct {
-    bool save_disks = false;
-    bool save_roms = false;
-} options;
+snapshot_extras_t options;
 
 QCheckBox* option_box(const char* text, bool& option) {
     auto* box = new QCheckBox(text);
@@ -32,7 +29,7 @@ bool save(std::string name) {
     }
     if (name.find('.') == std::string::npos)
         name += ".ysf";
-    if (!machine_write_snapshot(name, options.save_roms, options.save_disks)) {
+    if (!machine_write_snapshot(name, options)) {
         ui_error("Cannot write snapshot file.");
         return false;
     }
@@ -48,8 +45,8 @@ void ui_snapshot_save_dialog() {
 
     auto* group = new QGroupBox("&Options");
     auto* boxes = new QVBoxLayout(group);
-    boxes->addWidget(option_box("Save currently attached &disks images", options.save_disks));
-    boxes->addWidget(option_box("Save currently loaded &ROM images", options.save_roms));
+    boxes->addWidget(option_box("Save currently attached &disks images", options.disks));
+    boxes->addWidget(option_box("Save currently loaded &ROM images", options.roms));
     dialog.column().addWidget(group);
     dialog.column().addStretch();
 

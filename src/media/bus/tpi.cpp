@@ -280,7 +280,7 @@ bool tpi_write_snapshot_module(snapshot_t& snapshot) {
 
 bool tpi_read_snapshot_module(snapshot_t& snapshot) {
     std::optional<snapshot_module_t> m = snapshot_module_open(snapshot, "TPI");
-    if (!m || m->version.major != module_version.major)
+    if (!m || !snapshot_version_fits(m->version, module_version, snapshot_rule_t::same_major))
         return false;
     tpi_t restored = tpi;
     transfer(*m, restored);

@@ -22,10 +22,6 @@ struct bam_track_t {
 
 constexpr int tracks_per_1541_side = standard_1541_tracks;
 
-// Each BAM sector of an 8050 says which tracks it covers.
-constexpr int first_track_8050 = 4;
-constexpr int end_track_8050 = 5;
-
 constexpr int format_letter_offset = 2;
 
 bam_track_t entry_at(int block, int offset) {
@@ -36,9 +32,10 @@ std::optional<bam_track_t> find_8050_track(const vdrive_t& vdrive, int track) {
     const bam_layout_t& layout = vdrive.format->bam;
     for (int block = 1; block < std::ssize(vdrive.format->bam_blocks); ++block) {
         const sector_t& data = vdrive.bam[block];
-        if (track < data[first_track_8050] || track >= data[end_track_8050])
+        const int first_track = data[layout.first_track_offset];
+        if (track < first_track || track >= data[layout.end_track_offset])
             continue;
-        const int offset = layout.entries + layout.entry_size * (track - data[first_track_8050]);
+        const int offset = layout.entries + layout.entry_size * (track - first_track);
         if (offset + layout.entry_size <= sector_size)
             return entry_at(block, offset);
         break;
@@ -82,7 +79,7 @@ bool mark(vdrive_t& vdrive, block_t block, bool free) {
 }
 
 bool is_second_side_directory(const vdrive_t& vdrive, int track) {
-    return vdrive.format->type == DISK_IMAGE_TYPE_D71 && track == second_side_bam.track;
+    return vdrive.format->has_second_side() && track == second_side_bam.track;
 }
 
 /// Takes the lowest free sector of a track. A track that is not on the disk has none.
@@ -127,17 +124,17 @@ void create_1581_blocks(vdrive_t& vdrive) {
 
 /// An 8050 has its BAM sectors in the chain from the header to the directory.
 void create_8050_blocks(vdrive_t& vdrive) {
-    constexpr int tracks_per_block = 50;
     const vdrive_format_t& format = *vdrive.format;
-    const int end_track = format.type == DISK_IMAGE_TYPE_D80 ? 79 : 155;
+    const bam_layout_t& layout = format.bam;
     for (int block = 1; block < std::ssize(format.bam_blocks); ++block) {
-        const int first_track = 1 + (block - 1) * tracks_per_block;
+        const int first_track = 1 + (block - 1) * layout.tracks_per_block;
         sector_t& data = vdrive.bam[block];
         set_link(vdrive.bam[block - 1], format.bam_blocks[block]);
         set_link(data, format.directory);
         data[format_letter_offset] = u8(format.dos_type[1]);
-        data[first_track_8050] = u8(first_track);
-        data[end_track_8050] = u8(std::min(first_track + tracks_per_block, end_track));
+        data[layout.first_track_offset] = u8(first_track);
+        data[layout.end_track_offset] =
+            u8(std::min(first_track + layout.tracks_per_block, layout.end_track));
     }
 }
 
@@ -258,7 +255,7 @@ void vdrive_bam_clear_all(vdrive_t& vdrive) {
     constexpr int extra_tracks = extended_1541_tracks - standard_1541_tracks;
     const bam_layout_t& layout = vdrive.format->bam;
     bam_t& bam = vdrive.bam;
-    if (layout.tracks_per_block != 0 || layout.blocks_name_their_tracks) {
+    if (layout.tracks_per_block != 0) {
         for (sector_t& data : std::span(bam).subspan(1))
             clear(data, layout.entries, sector_size - layout.entries);
     } else if (layout.second_side_counts != 0) {
@@ -283,23 +280,22 @@ void vdrive_bam_create_empty_bam(vdrive_t& vdrive, std::string_view name, std::s
     constexpr int sides_offset = 3;
     constexpr uint8_t double_sided = 0x80;
     const vdrive_format_t& format = *vdrive.format;
-    const int label_size = format.type == DISK_IMAGE_TYPE_D81 ? 25 : 27;
 
     vdrive.bam = {};
     sector_t& header = vdrive.bam[0];
     set_link(header, format.directory);
     header[format_letter_offset] = u8(format.dos_type[1]);
-    std::fill_n(header.begin() + format.name_offset, label_size, u8(name_padding));
+    std::fill_n(header.begin() + format.name_offset, format.label_size, u8(name_padding));
     put_text(header, format.name_offset, name.substr(0, max_file_name_length));
     put_text(header, format.id_offset(), id.substr(0, 2));
     put_text(header, format.id_offset() + 3, format.dos_type);
 
-    switch (format.type) {
-    case DISK_IMAGE_TYPE_D71: header[sides_offset] = double_sided; break;
-    case DISK_IMAGE_TYPE_D81: create_1581_blocks(vdrive); break;
-    case DISK_IMAGE_TYPE_D80:
-    case DISK_IMAGE_TYPE_D82: create_8050_blocks(vdrive); break;
-    default: break;
+    if (format.has_second_side())
+        header[sides_offset] = double_sided;
+    switch (format.created_blocks) {
+    case bam_blocks_t::cleared: break;
+    case bam_blocks_t::chained_with_ids: create_1581_blocks(vdrive); break;
+    case bam_blocks_t::in_directory_chain: create_8050_blocks(vdrive); break;
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 std::optional<block_t> allocate_directory_block(vdrive_t& vdrive,
                                                 const std::vector<vdrive_slot_t>& slots) {
     std::vector<block_t> starts = {vdrive.format->directory};
-    if (vdrive.format->type == DISK_IMAGE_TYPE_D71)
+    if (vdrive.format->has_second_side())
         starts.push_back(second_side_bam);
 
     for (const block_t start : starts) {

@@ -78,10 +78,11 @@ bool sid_read_snapshot_module(snapshot_t& snapshot) {
     std::optional<snapshot_module_t> m = snapshot_module_open(snapshot, snapshot_name);
     if (!m)
         return false;
-    if (m->version.major > snapshot_version.major || m->version.minor != snapshot_version.minor) {
-        log_error(LOG_DEFAULT, "SID: Snapshot module version (%d.%d) newer than %d.%d.\n",
-                  m->version.major, m->version.minor, snapshot_version.major,
-                  snapshot_version.minor);
+    // The module has had no minor version but its first, so "no part newer" is also "the same
+    // minor version".
+    if (!snapshot_version_fits(m->version, snapshot_version, snapshot_rule_t::no_part_newer)) {
+        log_error(LOG_DEFAULT, "SID: %s\n",
+                  snapshot_version_refusal(m->version, snapshot_version).c_str());
         return false;
     }
     snapshot_module_read_byte_array(*m, sid.registers);

@@ -85,14 +85,6 @@ void mask_to_hardware_width() {
     vic_ii.vcbase %= vic_ii_matrix_size;
 }
 
-bool is_known(snapshot_version_t version) {
-    if (version.major <= module_version.major && version.minor <= module_version.minor)
-        return true;
-    log_error(vic_ii.log, "Snapshot module version (%d.%d) newer than %d.%d.", version.major,
-              version.minor, module_version.major, module_version.minor);
-    return false;
-}
-
 bool matches_beam(const placement_t& placement) {
     if (placement.cycle != vic_ii_cycle_at(maincpu_clk)) {
         log_error(vic_ii.log, "Not matching raster cycle (%d) in snapshot; should be %d.",
@@ -156,7 +148,7 @@ bool vic_ii_write_snapshot_module(snapshot_t& snapshot) {
 
 bool vic_ii_read_snapshot_module(snapshot_t& snapshot) {
     auto m = snapshot_module_open(snapshot, module_name);
-    if (!m || !is_known(m->version))
+    if (!m || !snapshot_module_fits(*m, module_version, snapshot_rule_t::no_part_newer, vic_ii.log))
         return false;
     placement_t placement{};
     transfer(*m, placement);
