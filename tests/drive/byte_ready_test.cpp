@@ -127,6 +127,68 @@ INSTANTIATE_TEST_SUITE_P(Zones, TimedReader,
                                          zone_case_t{25, 30}, zone_case_t{31, 32}),
                          [](const auto& test) { return util_format("track%d", test.param.track); });
 
+struct probe_t {
+    const char* name;
+    const char* code;
+    /// The first delay after which the instruction meets the byte in the cycle in which it uses V.
+    int delay;
+    /// What it notes, for one cycle less and for that delay: $40 while V is set.
+    bytes_t results;
+};
+
+void PrintTo(const probe_t& probe, std::ostream* out) {
+    *out << probe.name;
+}
+
+class VInItsCycle : public testing::TestWithParam<probe_t> {};
+
+/// On a track of the slowest zone a byte takes 32 cycles. The BVC loop finds byte k 0 to 2 cycles
+/// late, and ends 1 cycle later. Each BVC behind it looks in its second cycle, 31 cycles after the
+/// loop found its byte; it finds the next byte if the loop was late, and then takes 2 cycles rather
+/// than 3, which leaves the drive 1 cycle less late. After the second of them it is in step: its
+/// byte came 1 cycle before it ended, the CLV ends 3 cycles after that byte, and the next byte
+/// arrives 29 cycles later.
+///
+/// A BVC looks at V in its second cycle and PHP pushes it in its third. CLV, ADC and BIT clear it
+/// in the cycle after their last, as the next opcode is fetched: for the 3 cycles of BIT that is
+/// one cycle later than for the 2 of the others. A byte that arrives after that cycle sets V
+/// afterwards, which PHP then shows.
+TEST_P(VInItsCycle, MeetsTheByteThatArrivesInThatCycle) {
+    const auto [name, code, first_delay, results] = GetParam();
+    test_drive_boot(DRIVE_TYPE_1541);
+    seek(31);
+    bytes_t noted;
+    for (const int cycles : {first_delay - 1, first_delay}) {
+        const bytes_t seen = test_drive_call(util_format(R"(
+zero = $30
+        lda #0
+        sta zero
+        clv
+sync:   bvc sync
+        clv
+%s        bvc step
+step:   clv
+%s        bvc in_step
+in_step: clv
+%s        %s
+        rts)",
+                                                         delay(27).c_str(), delay(27).c_str(),
+                                                         delay(cycles).c_str(), code));
+        noted.insert(noted.end(), seen.begin(), seen.end());
+    }
+    EXPECT_EQ(noted, results);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instructions, VInItsCycle,
+    testing::Values(
+        probe_t{"BVC", "bvc clear\n lda #$40\n note\n rts\nclear: lda #0\n note", 28, {0, 0x40}},
+        probe_t{"PHP", "php\n pla\n and #$40\n note", 27, {0, 0x40}},
+        probe_t{"CLV", "clv\n nop\n nop\n php\n pla\n and #$40\n note", 27, {0x40, 0}},
+        probe_t{"ADC", "adc #0\n nop\n nop\n php\n pla\n and #$40\n note", 27, {0x40, 0}},
+        probe_t{"BIT", "bit zero\n nop\n nop\n php\n pla\n and #$40\n note", 26, {0x40, 0}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 struct clearing_t {
     const char* name;
     const char* code;
