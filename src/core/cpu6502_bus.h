@@ -55,8 +55,9 @@ concept cpu6502_bus = requires(Bus bus, uint16_t address, uint8_t offset, uint8_
     { bus.stack_page() } -> std::same_as<uint8_t*>;
     bus.store_zero_page(offset, value);
 
-    // The SO pin. The first is called as PHP, BVC and BVS begin, and may set V; the second after
-    // ADC, SBC, ARR, BIT, CLV or an instruction made of these has left V clear.
+    // The SO pin, with the clock at the cycle in which the processor uses V. The first is called
+    // as PHP, BVC or BVS looks at V, and may set it; the second as ADC, SBC, ARR, BIT, CLV or an
+    // instruction made of these leaves V clear.
     bus.before_overflow_test();
     bus.overflow_cleared();
 

@@ -72,13 +72,24 @@ private:
 
     // ---- The overflow flag, which a drive also sets from outside ----
 
+    /// A branch decides in its second cycle, as it reads its offset; PHP writes P to the stack in
+    /// its third.
+    static constexpr clk_t branch_decision_cycle = 1;
+    static constexpr clk_t php_push_cycle = 2;
+
+    /// The processor finishes an instruction while it fetches the next opcode: in that cycle, where
+    /// the clock stands at the end of the instruction, CLV, the adder of ADC, SBC and ARR, or the
+    /// data bus of BIT changes V, and a clear V erases every byte that has been signalled so far.
     void overflow_computed() {
         if (!regs.flag(flag_overflow))
-            bus.overflow_cleared();
+            call_out([this] { bus.overflow_cleared(); });
     }
 
-    bool test_overflow() {
+    /// Returns V as the SO pin has left it, `cycle` cycles into the instruction.
+    bool test_overflow(clk_t cycle = branch_decision_cycle) {
+        clk += cycle;
         call_out([this] { bus.before_overflow_test(); });
+        clk -= cycle;
         return regs.flag(flag_overflow);
     }
 
@@ -104,7 +115,7 @@ private:
 
     void clv() {
         change_flag(flag_overflow, false);
-        bus.overflow_cleared();
+        overflow_computed();
     }
 
     // ---- Registers and flags ----
@@ -173,7 +184,7 @@ private:
     }
 
     void php() {
-        call_out([this] { bus.before_overflow_test(); });
+        test_overflow(php_push_cycle);
         implied(push_cycles);
         push(regs.status() | flag_break);
     }

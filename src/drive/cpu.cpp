@@ -72,7 +72,13 @@ struct drive_bus_t {
             regs().set_flag(flag_overflow, true);
     }
 
-    void overflow_cleared() const { unit.head.byte_ready = false; }
+    /// The pin sets V the moment a byte arrives, so a byte that has passed the head by the time V
+    /// is cleared is erased with it, though no one has looked at the head since.
+    void overflow_cleared() const {
+        if (unit.head.byte_ready_active())
+            drive_rotate_disk(unit);
+        unit.head.byte_ready = false;
+    }
 
     // The rare calls take the unit rather than this handle, which can then live in registers.
     bool serve_trap() const { return serve_drive_trap(unit); }

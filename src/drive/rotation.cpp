@@ -87,16 +87,16 @@ void drive_rotate_disk(drive_t& unit) {
     if (!head.byte_ready_active())
         return;
 
-    // A look that finds no new byte keeps the fraction, although its cycles will be counted again.
-    // Drive code is timed against the slightly early bytes that this gives.
+    // A look that finds no whole byte notes how far into the byte the head is, and changes nothing
+    // else: the next look counts the same cycles again, from the last byte and its fraction.
     const uint64_t passed = head.accum + bits_passing(unit, unit.clk - head.rotation_last_clk);
-    head.accum = u16(passed);
     head.bits_left = head.bits_moved + u32(passed >> 16);
     uint32_t bytes = head.bits_left / 8;
     if (bytes == 0)
         return;
 
     head.rotation_last_clk = unit.clk;
+    head.accum = u16(passed);
     head.bits_moved = head.bits_left %= 8;
     if (std::exchange(head.finish_byte, false)) {
         pass_bytes(head, 1);

@@ -55,7 +55,7 @@ struct drive_head_t {
     /// When the head last reached a new byte, and how many bits into that byte it was then.
     clk_t rotation_last_clk = 0;
     uint32_t bits_moved = 0;
-    uint32_t accum = 0;     ///< A fraction of a bit, in 65536ths.
+    uint32_t accum = 0;     ///< And a fraction of a bit more, in 65536ths.
     uint32_t bits_left = 0; ///< How many bits of the byte had passed at the last look.
 
     /// The disk turns, and the processor is told of its bytes.

@@ -12,8 +12,8 @@ namespace {
 
 /// The mechanism alone, with a clock that the test moves.
 struct Mechanism : testing::Test {
-    Mechanism() {
-        test_drive_boot(DRIVE_TYPE_1541);
+    explicit Mechanism(drive_type_t type = DRIVE_TYPE_1541) {
+        test_drive_boot(type);
         head.motor_on = true;
     }
 
@@ -38,8 +38,36 @@ struct Mechanism : testing::Test {
         return answers;
     }
 
+    /// Looks at the head every `step` cycles from clock 0 on, and expects a revolution of the track
+    /// to take `revolution` cycles, give or take one byte's.
+    void expect_revolution(int track, clk_t revolution, clk_t step) {
+        drive_set_half_track(unit, 2 * track);
+        head.speed_zone = gcr_speed_zone(track);
+        start_at(0);
+        const uint32_t size = u32(head.gcr_track.size());
+        const clk_t byte_cycles = revolution / size;
+        uint32_t passed = 0;
+        uint32_t offset = 0;
+        clk_t clk = 0;
+        const auto look_until = [&](clk_t until) {
+            while (clk < until) {
+                sense_at(clk = std::min(clk + step, until));
+                passed += (head.gcr_head_offset + size - offset) % size;
+                offset = head.gcr_head_offset;
+            }
+            return passed;
+        };
+        EXPECT_LT(look_until(revolution - byte_cycles), size) << track << " every " << step;
+        EXPECT_GE(look_until(revolution + byte_cycles), size) << track << " every " << step;
+    }
+
     drive_t& unit = drive[0];
     drive_head_t& head = unit.head;
+};
+
+/// A 1571 at 2 MHz.
+struct FastMechanism : Mechanism {
+    FastMechanism() : Mechanism(DRIVE_TYPE_1571) { drive_set_1571_sync_factor(unit, true); }
 };
 
 TEST_F(Mechanism, BytesPassAtTheRateOfTheSpeedZone) {
@@ -59,6 +87,23 @@ TEST_F(Mechanism, BytesPassAtTheRateOfTheSpeedZone) {
         sense_at(101000);
         EXPECT_EQ(head.gcr_head_offset, bytes);
     }
+}
+
+// A revolution takes 8 times the track's bytes over the zone's bit rate: 200 ms, or a hair less
+// where the rate is rounded. A 2 MHz drive counts twice the cycles, at rates halved and rounded
+// down again.
+TEST_F(Mechanism, ARevolutionTakesItsTimeHoweverOftenTheHeadIsLookedAt) {
+    for (const clk_t step : {1, 100})
+        for (const auto& [track, revolution] :
+             {std::pair(31, 200000), {25, 199980}, {20, 199976}, {1, 199992}})
+            expect_revolution(track, revolution, step);
+}
+
+TEST_F(FastMechanism, ARevolutionTakesItsTimeHoweverOftenTheHeadIsLookedAt) {
+    for (const clk_t step : {1, 100})
+        for (const auto& [track, revolution] :
+             {std::pair(31, 400000), {25, 399961}, {20, 399952}, {1, 399984}})
+            expect_revolution(track, revolution, step);
 }
 
 TEST_F(Mechanism, SyncBeginsTwoBitsIntoAMarkAndHoldsByteReadyBack) {

@@ -1,0 +1,238 @@
+// Byte ready, which the drive's processor sees as V: drive code that reads the disk at counted
+// cycles, as fast loaders do.
+
+#include "drive/unit.h"
+#include "media/image/gcr.h"
+#include "sectors.h"
+#include "services/util.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+namespace {
+
+/// Returns code that takes this many cycles, touches no chip and leaves V alone. It may load A from
+/// `zero`, a byte of the zero page.
+std::string delay(int cycles) {
+    std::string code = (cycles & 1) != 0 ? "lda zero\n" : "";
+    for (int i = 0; i < cycles / 2 - (cycles & 1); ++i)
+        code += "nop\n";
+    return code;
+}
+
+struct zone_case_t {
+    int track;
+    /// The cycles of one byte, 8 bits at the zone's bit rate, to the nearest cycle.
+    int byte_cycles;
+};
+
+void PrintTo(const zone_case_t& zone, std::ostream* out) {
+    *out << "track " << zone.track;
+}
+
+class TimedReader : public testing::TestWithParam<zone_case_t> {};
+
+/// A data block's 325 bytes are read in groups of five, to five tables of 65 bytes.
+constexpr uint16_t groups = 0x0300;
+constexpr uint16_t group_count = 65;
+constexpr uint16_t header = 0x0500;
+
+/// Reads the header that comes next and the data block behind it. A BVC waits for the first byte
+/// of each group of five, and finds it 0 to 2 cycles late; the other four are read at counted
+/// cycles, a byte's time apart, each 4 to 6 cycles after it has arrived. The ADC that leaves V
+/// clear comes after the group's last byte has arrived, unseen, and before that byte is read; the
+/// BVC must then wait for the first byte of the next group.
+std::string timed_reader(int byte_cycles) {
+    std::string reads;
+    for (int i = 1; i < 4; ++i)
+        reads +=
+            delay(byte_cycles - 9) + util_format("lda HEAD\n sta groups+%d,y\n", i * group_count);
+    return util_format(R"(
+zero = $30
+groups = %d
+header = %d
+find:   bit MECHANISM
+        bmi find
+        clv
+        bvc .
+        clv
+        lda HEAD
+        cmp #$52                ; a header begins so
+        bne find
+        sta header
+        ldy #1
+fields: bvc .
+        clv
+        lda HEAD
+        sta header,y
+        iny
+        cpy #5
+        bne fields
+block:  bit MECHANISM
+        bmi block
+        clv
+        ldy #0
+group:  bvc group
+        lda HEAD
+        sta groups,y
+%s%s        tya
+        adc #0
+        byte $af, <HEAD, >HEAD  ; lax HEAD
+        sta groups+4*%d,y
+        iny
+        cpy #%d
+        bne group
+        rts)",
+                       groups, header, reads.c_str(), delay(byte_cycles - 13).c_str(), group_count,
+                       group_count);
+}
+
+TEST_P(TimedReader, ReadsEverySectorOfTheTrack) {
+    const auto [track, byte_cycles] = GetParam();
+    const std::string disk = make_disk("disk.d64");
+    const int sectors = disk_image_sector_per_track(DISK_IMAGE_TYPE_D64, track);
+    for (int sector = 0; sector < sectors; ++sector)
+        patch_disk_sector(disk, track, sector, 0, patterned_bytes(sector_size, sector + 1));
+    test_drive_boot(DRIVE_TYPE_1541, {"-8", disk});
+    seek(track);
+
+    std::set<int> read;
+    std::set<int> misread;
+    for (int attempt = 0; attempt < 3 * sectors && std::ssize(read) < sectors; ++attempt) {
+        test_drive_call(timed_reader(byte_cycles));
+        std::array<uint8_t, 4> fields{};
+        const bytes_t header_gcr = test_drive_peek(header, 5);
+        gcr_convert_gcr_to_4bytes(std::span<const uint8_t, 5>(header_gcr.data(), 5), fields);
+        ASSERT_EQ(fields[3], track);
+        const int sector = fields[2];
+        ASSERT_LT(sector, sectors);
+
+        const bytes_t tables = test_drive_peek(groups, 5 * group_count);
+        bytes_t gcr(5 * group_count);
+        for (size_t i = 0; i < gcr.size(); ++i)
+            gcr[i] = tables[i % 5 * group_count + i / 5];
+        const gcr_block_t block = gcr_convert_gcr_to_sector(0, gcr);
+        const bytes_t data(block.begin() + 1, block.begin() + 1 + sector_size);
+        if (block[0] != gcr_data_mark || data != patterned_bytes(sector_size, sector + 1))
+            misread.insert(sector);
+        read.insert(sector);
+    }
+    EXPECT_EQ(std::ssize(read), sectors);
+    EXPECT_THAT(misread, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, TimedReader,
+                         testing::Values(zone_case_t{1, 26}, zone_case_t{20, 28},
+                                         zone_case_t{25, 30}, zone_case_t{31, 32}),
+                         [](const auto& test) { return util_format("track%d", test.param.track); });
+
+struct probe_t {
+    const char* name;
+    const char* code;
+    /// The first delay after which the instruction meets the byte in the cycle in which it uses V.
+    int delay;
+    /// What it notes, for one cycle less and for that delay: $40 while V is set.
+    bytes_t results;
+};
+
+void PrintTo(const probe_t& probe, std::ostream* out) {
+    *out << probe.name;
+}
+
+class VInItsCycle : public testing::TestWithParam<probe_t> {};
+
+/// On a track of the slowest zone a byte takes 32 cycles. The BVC loop finds byte k 0 to 2 cycles
+/// late, and ends 1 cycle later. Each BVC behind it looks in its second cycle, 31 cycles after the
+/// loop found its byte; it finds the next byte if the loop was late, and then takes 2 cycles rather
+/// than 3, which leaves the drive 1 cycle less late. After the second of them it is in step: its
+/// byte came 1 cycle before it ended, the CLV ends 3 cycles after that byte, and the next byte
+/// arrives 29 cycles later.
+///
+/// A BVC looks at V in its second cycle and PHP pushes it in its third. CLV, ADC and BIT clear it
+/// in the cycle after their last, as the next opcode is fetched: for the 3 cycles of BIT that is
+/// one cycle later than for the 2 of the others. A byte that arrives after that cycle sets V
+/// afterwards, which PHP then shows.
+TEST_P(VInItsCycle, MeetsTheByteThatArrivesInThatCycle) {
+    const auto [name, code, first_delay, results] = GetParam();
+    test_drive_boot(DRIVE_TYPE_1541);
+    seek(31);
+    bytes_t noted;
+    for (const int cycles : {first_delay - 1, first_delay}) {
+        const bytes_t seen = test_drive_call(util_format(R"(
+zero = $30
+        lda #0
+        sta zero
+        clv
+sync:   bvc sync
+        clv
+%s        bvc step
+step:   clv
+%s        bvc in_step
+in_step: clv
+%s        %s
+        rts)",
+                                                         delay(27).c_str(), delay(27).c_str(),
+                                                         delay(cycles).c_str(), code));
+        noted.insert(noted.end(), seen.begin(), seen.end());
+    }
+    EXPECT_EQ(noted, results);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instructions, VInItsCycle,
+    testing::Values(
+        probe_t{"BVC", "bvc clear\n lda #$40\n note\n rts\nclear: lda #0\n note", 28, {0, 0x40}},
+        probe_t{"PHP", "php\n pla\n and #$40\n note", 27, {0, 0x40}},
+        probe_t{"CLV", "clv\n nop\n nop\n php\n pla\n and #$40\n note", 27, {0x40, 0}},
+        probe_t{"ADC", "adc #0\n nop\n nop\n php\n pla\n and #$40\n note", 27, {0x40, 0}},
+        probe_t{"BIT", "bit zero\n nop\n nop\n php\n pla\n and #$40\n note", 26, {0x40, 0}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+struct clearing_t {
+    const char* name;
+    const char* code;
+    int cycles;
+};
+
+void PrintTo(const clearing_t& clearing, std::ostream* out) {
+    *out << clearing.name;
+}
+
+class CountedWait : public testing::TestWithParam<clearing_t> {};
+
+/// On a track of the slowest zone a byte takes 32 cycles. A BVC loop finds byte k 0 to 2 cycles
+/// late; 40 cycles after it ends, byte k + 1 has passed unseen and the instruction under test has
+/// left V clear. Each turn of INY / BVC takes 5 cycles and looks at V 3 cycles in; the turns look
+/// 44, 49, ... cycles after the loop found byte k, so the one that sees byte k + 2, 64 cycles after
+/// byte k, is the fifth.
+TEST_P(CountedWait, WaitsForTheNextByte) {
+    const auto [name, code, cycles] = GetParam();
+    test_drive_boot(DRIVE_TYPE_1541);
+    seek(31);
+    const std::string program = util_format(R"(
+zero = $30
+        lda #0
+        sta zero
+        ldy #0
+        clv
+sync:   bvc sync
+%s        %s
+count:  iny
+        bvc count
+        tya
+        note
+        rts)",
+                                            delay(40 - cycles).c_str(), code);
+    EXPECT_EQ(test_drive_call(program), bytes_t{5}) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Instructions, CountedWait,
+    testing::Values(clearing_t{"CLV", "clv", 2}, clearing_t{"ADC", "adc #0", 2},
+                    clearing_t{"SBC", "sbc #0", 2}, clearing_t{"USBC", "byte $eb, 0", 2},
+                    clearing_t{"ARR", "byte $6b, 0", 2}, clearing_t{"BIT", "bit zero", 3},
+                    clearing_t{"RRA", "byte $67, zero", 5}, clearing_t{"ISB", "byte $e7, zero", 5}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+} // namespace
