@@ -3,10 +3,14 @@
 #include "disk_unit.h"
 #include "services/resources.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
 
+using testing::_;
+using testing::ElementsAre;
 using namespace std::string_literals;
 
 /// Each routine leaves ST in A. What is read is appended at $4000, up to the pointer in $fb.
@@ -191,6 +195,101 @@ end:)"),
     EXPECT_EQ(get_le16(mem_ram, 0xc800), 0x5000 + 506);
     EXPECT_EQ(mem_ram[0xc802], 29);
     EXPECT_EQ(mem_ram[0xc803], 0x42);
+}
+
+TEST_F(KernalDisk, ALoadThatRetriesATimeOutStoresNothingPastABrokenChain) {
+    // Reads as Commodore's LOAD does: a time-out brings no byte, so it is cleared from ST and the
+    // byte asked for again. The user gives up after 255 tries, as with the STOP key. Then a GET#
+    // loop reads the file once more, and the status channel is read in between.
+    const std::string program = R"(
+address = $fd
+tries = $c804
+        open_file 0, name, end
+        jsr OPEN
+        ldx #1
+        jsr CHKIN
+        jsr CHRIN
+        sta address
+        jsr CHRIN
+        sta address+1
+        ldy #0
+        sty tries
+        beq next
+retry:  dec tries
+        bne next
+        lda #1
+        bne finish
+next:   lda STATUS
+        and #$fd
+        sta STATUS
+        jsr CHRIN
+        tax
+        lda STATUS
+        lsr
+        lsr
+        bcs retry
+        txa
+        sta (address),y
+        inc address
+        bne stored
+        inc address+1
+stored: bit STATUS
+        bvc next
+        lda #0
+finish: sta $c802
+        lda STATUS
+        sta $c803
+        jsr CLRCHN
+        lda #1
+        jsr CLOSE
+        open_file 15, end, end
+        jsr OPEN
+        ldx #16
+        jsr receive
+        lda #16
+        jsr CLOSE
+        open_file 2, name, end
+        jsr OPEN
+        ldx #3
+        jsr receive
+        jsr READST
+        sta $c805
+        lda #3
+        jmp CLOSE
+name:   .byte "PROGRAM"
+end:)";
+    // The second block of three links to itself, to the first, to a track or to a sector that the
+    // disk does not have.
+    const std::pair<bytes_t, std::string> cases[] = {
+        {{17, 1}, "66,ILLEGAL TRACK OR SECTOR,17,01\r"},
+        {{17, 0}, "66,ILLEGAL TRACK OR SECTOR,17,00\r"},
+        {{80, 0}, "66,ILLEGAL TRACK OR SECTOR,80,00\r"},
+        {{17, 40}, "66,ILLEGAL TRACK OR SECTOR,17,40\r"},
+    };
+    // The load address, then 252 and 254 bytes.
+    constexpr size_t whole = 506;
+    for (const auto& [link, message] : cases) {
+        path = make_disk(std::to_string(link[0] * 100 + link[1]) + ".d64",
+                         {{"PROGRAM", bytes_of("\x00\x50"s + code)}});
+        patch_disk_sector(path, 17, 1, 0, link);
+        ASSERT_TRUE(file_system_attach_disk(8, path));
+        test_machine_poke(0x5000, bytes_t(1024, 0xee));
+        const std::string received = call(program);
+
+        EXPECT_EQ(ram(0x5000, whole), code.substr(0, whole)) << message;
+        EXPECT_EQ(ram(0x5000 + whole, 1024 - whole).find_first_not_of('\xee'), std::string::npos)
+            << message;
+        EXPECT_EQ(get_le16(mem_ram, 0xfd), 0x5000 + whole) << message;
+        // Stopped by the user, while every read still timed out.
+        EXPECT_EQ(mem_ram[0xc802], 1) << message;
+        EXPECT_EQ(mem_ram[0xc803], 0x42) << message;
+        EXPECT_EQ(received.substr(0, message.size()), message);
+        // The GET# loop has every byte, and the time-out together with the end at the break.
+        EXPECT_EQ(received.substr(message.size(), 2 + whole), "\x00\x50"s + code.substr(0, whole))
+            << message;
+        EXPECT_EQ(received.size(), message.size() + 2 + whole + 1) << message;
+        EXPECT_EQ(mem_ram[0xc805], 0x42) << message;
+    }
 }
 
 TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {

@@ -59,16 +59,16 @@ bool vdrive_file_enter_block(vdrive_t& vdrive, vdrive_reader_t& reader, block_t 
 }
 
 std::optional<uint8_t> vdrive_file_read(vdrive_t& vdrive, vdrive_reader_t& reader) {
+    // The file ends where its chain breaks, and is not followed there again.
+    if (reader.broken)
+        return std::nullopt;
     if (reader.position == sector_size) {
         const block_t next = get_link(reader.data);
         if (next.ends_chain())
             return std::nullopt;
-        if (!vdrive_file_enter_block(vdrive, reader, next)) {
-            // The file ends where its chain breaks, and is not followed there again.
-            reader.broken = true;
-            set_link(reader.data, {});
+        reader.broken = !vdrive_file_enter_block(vdrive, reader, next);
+        if (reader.broken)
             return std::nullopt;
-        }
     }
     const block_t link = get_link(reader.data);
     if (link.ends_chain() && reader.position > link.sector)

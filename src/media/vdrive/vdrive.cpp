@@ -183,13 +183,18 @@ int vdrive_read(vdrive_t& vdrive, uint8_t& byte, int channel) {
 
     vdrive_buffer_t& buffer = vdrive.channels[channel];
     if (auto* reader = std::get_if<vdrive_reader_t>(&buffer)) {
-        const auto next = vdrive_file_read(vdrive, *reader);
-        // A real drive stops sending at a broken chain, which the computer sees as a time-out.
-        if (!next)
-            return serial_end_of_file(byte) |
-                   (std::exchange(reader->broken, false) ? serial_read_timeout : serial_ok);
-        byte = *next;
-        return serial_ok;
+        if (const auto next = vdrive_file_read(vdrive, *reader)) {
+            byte = *next;
+            return serial_ok;
+        }
+        if (!reader->broken)
+            return serial_end_of_file(byte);
+        // A real drive stops sending at a broken chain, and the computer sees a time-out on every
+        // read after it. A kernal that reads byte by byte stops at the first, which also ends the
+        // file; LOAD tries again until it is stopped, and gets no byte that it would store.
+        if (std::exchange(reader->break_reported, true))
+            return serial_read_timeout;
+        return serial_end_of_file(byte) | serial_read_timeout;
     }
     if (auto* direct = std::get_if<vdrive_direct_t>(&buffer)) {
         if (direct->position >= sector_size)

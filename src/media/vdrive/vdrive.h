@@ -31,8 +31,10 @@ struct vdrive_reader_t {
     sector_t data{};
     int position = first_data_byte;
     std::set<block_t> visited;
-    /// The chain has just led to a block that cannot be read, and the bus has not yet been told.
+    /// The chain has led to a block that cannot be read, and the file goes no further.
     bool broken = false;
+    /// The bus has been told so, with the end of the file.
+    bool break_reported = false;
 };
 
 /// A channel that writes a new file. The file enters the directory when it is closed.
