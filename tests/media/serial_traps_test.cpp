@@ -170,6 +170,55 @@ TEST_F(KernalDisk, AReadOnlyImageStaysAsItIsForEveryUser) {
     EXPECT_TRUE(read_file(path) == before);
 }
 
+/// Opens "CUT" as SAVE does, and sends it that many bytes from $5000 on, but does not close it.
+std::string save_without_closing(int size) {
+    return util_format("size = %d", size) + R"(
+
+        lda #0
+        sta $fd
+        lda #$50
+        sta $fe
+        open_file 1, name, end
+        jsr OPEN
+        ldx #2
+        jsr CHKOUT
+        ldy #0
+put:    lda ($fd),y
+        jsr CHROUT
+        inc $fd
+        bne sent
+        inc $fe
+sent:   lda $fd
+        cmp #<($5000+size)
+        bne put
+        lda $fe
+        cmp #>($5000+size)
+        bne put
+        jmp CLRCHN
+name:   .byte "CUT"
+end:)";
+}
+
+TEST_F(KernalDisk, AFileThatIsStillBeingSavedWhenItsDiskIsTakenOutStaysUnclosed) {
+    test_machine_poke(0x5000, bytes_of(code));
+    call(save_without_closing(600));
+    file_system_detach_disk(8);
+    // A real drive leaves it so too. It keeps what it was sent, in blocks that no other file can
+    // take until the disk is validated: PROGRAM has the first three blocks of track 17, and CUT
+    // the next three.
+    EXPECT_EQ(stored(18, 0, 4 * 17, 4), (bytes_t{15, 0xc0, 0xff, 0x1f}));
+    EXPECT_EQ(read_disk_file(path, "CUT"), bytes_of(code.substr(0, 600)));
+    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
+    insert(path);
+    const std::string whole = "3    \"PROGRAM\"          PRG  ";
+    EXPECT_THAT(drive.list(), ElementsAre(_, whole, "3    \"CUT\"             *PRG  ",
+                                          "658 BLOCKS FREE.             "));
+    EXPECT_EQ(drive.run("V"), 0);
+    EXPECT_THAT(drive.list(), ElementsAre(_, whole, "661 BLOCKS FREE.             "));
+    EXPECT_EQ(stored(18, 0, 4 * 17, 4), (bytes_t{18, 0xf8, 0xff, 0x1f}));
+    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
+}
+
 TEST_F(KernalDisk, ALoadThatMeetsABrokenChainEndsWithATimeOut) {
     // The second block of three leads to a sector that track 17 does not have.
     patch_disk_sector(path, 17, 1, 0, {17, 21});
