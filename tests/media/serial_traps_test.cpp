@@ -199,6 +199,14 @@ name:   .byte "CUT"
 end:)";
 }
 
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
 TEST_F(KernalDisk, AFileThatIsStillBeingSavedWhenItsDiskIsTakenOutStaysUnclosed) {
     test_machine_poke(0x5000, bytes_of(code));
     call(save_without_closing(600));
@@ -358,16 +366,44 @@ TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
     write_text("folder/other", "OTHER");
     const bytes_t copy = read_file("folder/COPY.P00");
     EXPECT_EQ(copy.size(), 26 + 702);
-    EXPECT_EQ(call(R"(
-        open_file 15, rename, end
+    // A new name must be one that a file could be saved under.
+    const std::pair<const char*, const char*> renames[] = {
+        {"R:COPY=OTHER", "63,FILE EXISTS,00,00\r"},
+        {"R:KE*=OTHER", "33,SNERR INVAL FILE NAME,00,00\r"},
+        {"R:KE?P=OTHER", "33,SNERR INVAL FILE NAME,00,00\r"},
+        {"R:C*=COPY", "33,SNERR INVAL FILE NAME,00,00\r"},
+    };
+    for (const auto& [line, message] : renames) {
+        const std::string command = util_format(R"(
+        open_file 15, line, end
         jsr OPEN
         ldx #16
         jmp receive
-rename: .byte "R:COPY=OTHER"
-end:)"),
-              "63,FILE EXISTS,00,00\r");
+line:   .byte "%s"
+end:)",
+                                                line);
+        EXPECT_EQ(call(command), message);
+        EXPECT_THAT(names_in(folder), ElementsAre("COPY.P00", "other")) << line;
+    }
     EXPECT_TRUE(read_file("folder/COPY.P00") == copy);
     EXPECT_EQ(read_text("folder/other"), "OTHER");
+}
+
+TEST_F(KernalDisk, AHostFolderWithoutRoomForAnotherFileIsFull) {
+    const std::string folder = scratch_path("folder");
+    std::filesystem::create_directory(folder);
+    file_system_detach_disk(8);
+    resources_set_value("FSDevice8Dir", folder);
+    test_machine_poke(0x5000, bytes_of(code));
+    // No inodes left on the disk, or none left in the user's quota.
+    for (const int error : {ENOSPC, EDQUOT}) {
+        refuse_new_files(error);
+        for (const int save_p00 : {1, 0}) {
+            resources_set_value("FSDevice8SaveP00", save_p00);
+            EXPECT_EQ(call(save_copy()), "72,DISK FULL,00,00\r") << error << ' ' << save_p00;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(KernalDisk, LoadsTheDirectory) {
