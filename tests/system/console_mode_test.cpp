@@ -163,6 +163,7 @@ TEST(ConsoleMode, AFileThatWasBeingSavedToAFolderWhenTheSignalCameIsRemoved) {
         EXPECT_THAT(read_text("yarl.log"),
                     HasSubstr(util_format("Received signal %d.\n\nExiting...\n", signal)));
         EXPECT_FALSE(std::filesystem::exists(cut)) << cut;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
         EXPECT_EQ(read_file(folder + "/writer.prg"), program);
     }
 }
