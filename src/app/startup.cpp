@@ -179,6 +179,8 @@ int main_program(std::span<const std::string> arguments) {
 void main_exit_handler() {
     platform_ignore_interrupts();
     log_info(LOG_DEFAULT, "\nExiting...");
+    // A file that is cut short must not be taken for whole afterwards.
+    fsdevice_shutdown();
     machine_shutdown();
     vic_ii_free();
     sound_close();

@@ -67,8 +67,9 @@ void detach_disk_image(int unit) {
     if (!fs.image)
         return;
     drive_finish_pending_work();
-    // Open files come first, as a G64 can be written only while the true drive holds it.
-    vdrive_close_all_channels(fs.vdrive);
+    // Open files come first, as a G64 can be written only while the true drive holds it. A file
+    // that the program has not closed is cut short, and must not list as whole.
+    vdrive_cut_all_channels(fs.vdrive);
     wd1770_detach_image(*fs.image, unit);
     fdc_detach_image(*fs.image, unit);
     drive_detach_image(*fs.image, unit);

@@ -3,6 +3,7 @@
 #include "drive/unit.h"
 #include "drive/upcalls.h"
 #include "frontend/ui.h"
+#include "services/bytes.h"
 #include "services/resources.h"
 #include "services/upcalls.h"
 #include "support/disk_images.h"
@@ -11,6 +12,9 @@
 #include "support/test_window.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <span>
 
 namespace {
 
@@ -60,6 +64,61 @@ TEST(Ui, LeavingSavesATrackBeyondTheImageWhileTheUserCanStillBeAsked) {
         ui_dispatch_events();
     };
     EXPECT_EXIT(leave(), testing::ExitedWithCode(0), "768 sectors");
+}
+
+TEST(Ui, LeavingCutsShortTheFilesThatAreStillBeingSaved) {
+    const std::string disk = make_disk("disk.d64", {{"OLD", {1, 2, 3}}});
+    write_text("folder/other", "OTHER");
+    test_machine_boot({"+virtualdev", "-8", disk, "-fs9", scratch_path("folder")});
+    const auto leave = [] {
+        // Opens "CUT" for saving on units 8 and 9, sends each the bytes 0 to 255 three times, and
+        // closes neither.
+        test_machine_call(R"(
+        lda #8
+        jsr cut
+        lda #9
+cut:    sta $fb
+        tax
+        ldy #1
+        jsr SETLFS
+        lda #3
+        ldx #<name
+        ldy #>name
+        jsr SETNAM
+        jsr OPEN
+        ldx $fb
+        jsr CHKOUT
+        ldx #0
+        ldy #3
+put:    txa
+        jsr CHROUT
+        inx
+        bne put
+        dey
+        bne put
+        jmp CLRCHN
+name:   .byte "CUT")");
+        test_window.answer = answer_t::yes;
+        ui_request_exit();
+        ui_dispatch_events();
+    };
+    EXPECT_EXIT(leave(), testing::ExitedWithCode(0), "");
+
+    // The disk lists the file as unclosed, in the second entry of its directory, with the four
+    // blocks that it holds and that the BAM keeps for it: 17/1 to 17/4, behind OLD.
+    const sector_t directory = read_disk_sector(disk, 18, 1);
+    EXPECT_EQ(directory[32 + 2], 0x02);
+    EXPECT_EQ(get_le16(directory, 32 + 30), 4);
+    const sector_t bam = read_disk_sector(disk, 18, 0);
+    EXPECT_THAT(std::span(bam).subspan(4 * 17, 4), ElementsAre(16, 0xe0, 0xff, 0x1f));
+    bytes_t sent(3 * 256);
+    for (size_t i = 0; i < sent.size(); ++i)
+        sent[i] = u8(i);
+    EXPECT_EQ(read_disk_file(disk, "CUT"), sent);
+    EXPECT_EQ(read_disk_file(disk, "OLD"), (bytes_t{1, 2, 3}));
+    // The folder has lost it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_path("folder")), {}), 1);
+    EXPECT_EQ(read_text("folder/other"), "OTHER");
 }
 
 TEST(Ui, StartUpFailsWhenTheWindowCannotBeOpened) {

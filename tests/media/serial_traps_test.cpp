@@ -3,10 +3,14 @@
 #include "disk_unit.h"
 #include "services/resources.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
 
+using testing::_;
+using testing::ElementsAre;
 using namespace std::string_literals;
 
 /// Each routine leaves ST in A. What is read is appended at $4000, up to the pointer in $fb.
@@ -166,6 +170,63 @@ TEST_F(KernalDisk, AReadOnlyImageStaysAsItIsForEveryUser) {
     EXPECT_EQ(read_file(path), before);
 }
 
+/// Opens "CUT" as SAVE does, and sends it that many bytes from $5000 on, but does not close it.
+std::string save_without_closing(int size) {
+    return util_format("size = %d", size) + R"(
+
+        lda #0
+        sta $fd
+        lda #$50
+        sta $fe
+        open_file 1, name, end
+        jsr OPEN
+        ldx #2
+        jsr CHKOUT
+        ldy #0
+put:    lda ($fd),y
+        jsr CHROUT
+        inc $fd
+        bne sent
+        inc $fe
+sent:   lda $fd
+        cmp #<($5000+size)
+        bne put
+        lda $fe
+        cmp #>($5000+size)
+        bne put
+        jmp CLRCHN
+name:   .byte "CUT"
+end:)";
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST_F(KernalDisk, AFileThatIsStillBeingSavedWhenItsDiskIsTakenOutStaysUnclosed) {
+    test_machine_poke(0x5000, bytes_of(code));
+    call(save_without_closing(600));
+    file_system_detach_disk(8);
+    // A real drive leaves it so too. It keeps what it was sent, in blocks that no other file can
+    // take until the disk is validated: PROGRAM has the first three blocks of track 17, and CUT
+    // the next three.
+    EXPECT_EQ(stored(18, 0, 4 * 17, 4), (bytes_t{15, 0xc0, 0xff, 0x1f}));
+    EXPECT_EQ(read_disk_file(path, "CUT"), bytes_of(code.substr(0, 600)));
+    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
+    insert(path);
+    const std::string whole = "3    \"PROGRAM\"          PRG  ";
+    EXPECT_THAT(drive.list(), ElementsAre(_, whole, "3    \"CUT\"             *PRG  ",
+                                          "658 BLOCKS FREE.             "));
+    EXPECT_EQ(drive.run("V"), 0);
+    EXPECT_THAT(drive.list(), ElementsAre(_, whole, "661 BLOCKS FREE.             "));
+    EXPECT_EQ(stored(18, 0, 4 * 17, 4), (bytes_t{18, 0xf8, 0xff, 0x1f}));
+    EXPECT_EQ(read_disk_file(path, "PROGRAM"), bytes_of("\x00\x50"s + code));
+}
+
 TEST_F(KernalDisk, ALoadThatMeetsABrokenChainEndsWithATimeOut) {
     // The second block of three leads to a sector that track 17 does not have.
     patch_disk_sector(path, 17, 1, 0, {17, 21});
@@ -193,6 +254,101 @@ end:)"),
     EXPECT_EQ(mem_ram[0xc803], 0x42);
 }
 
+TEST_F(KernalDisk, ALoadThatRetriesATimeOutStoresNothingPastABrokenChain) {
+    // Reads as Commodore's LOAD does: a time-out brings no byte, so it is cleared from ST and the
+    // byte asked for again. The user gives up after 255 tries, as with the STOP key. Then a GET#
+    // loop reads the file once more, and the status channel is read in between.
+    const std::string program = R"(
+address = $fd
+tries = $c804
+        open_file 0, name, end
+        jsr OPEN
+        ldx #1
+        jsr CHKIN
+        jsr CHRIN
+        sta address
+        jsr CHRIN
+        sta address+1
+        ldy #0
+        sty tries
+        beq next
+retry:  dec tries
+        bne next
+        lda #1
+        bne finish
+next:   lda STATUS
+        and #$fd
+        sta STATUS
+        jsr CHRIN
+        tax
+        lda STATUS
+        lsr
+        lsr
+        bcs retry
+        txa
+        sta (address),y
+        inc address
+        bne stored
+        inc address+1
+stored: bit STATUS
+        bvc next
+        lda #0
+finish: sta $c802
+        lda STATUS
+        sta $c803
+        jsr CLRCHN
+        lda #1
+        jsr CLOSE
+        open_file 15, end, end
+        jsr OPEN
+        ldx #16
+        jsr receive
+        lda #16
+        jsr CLOSE
+        open_file 2, name, end
+        jsr OPEN
+        ldx #3
+        jsr receive
+        jsr READST
+        sta $c805
+        lda #3
+        jmp CLOSE
+name:   .byte "PROGRAM"
+end:)";
+    // The second block of three links to itself, to the first, to a track or to a sector that the
+    // disk does not have.
+    const std::pair<bytes_t, std::string> cases[] = {
+        {{17, 1}, "66,ILLEGAL TRACK OR SECTOR,17,01\r"},
+        {{17, 0}, "66,ILLEGAL TRACK OR SECTOR,17,00\r"},
+        {{80, 0}, "66,ILLEGAL TRACK OR SECTOR,80,00\r"},
+        {{17, 40}, "66,ILLEGAL TRACK OR SECTOR,17,40\r"},
+    };
+    // The load address, then 252 and 254 bytes.
+    constexpr size_t whole = 506;
+    for (const auto& [link, message] : cases) {
+        path = make_disk(std::to_string(link[0] * 100 + link[1]) + ".d64",
+                         {{"PROGRAM", bytes_of("\x00\x50"s + code)}});
+        patch_disk_sector(path, 17, 1, 0, link);
+        ASSERT_TRUE(file_system_attach_disk(8, path));
+        test_machine_poke(0x5000, bytes_t(1024, 0xee));
+        const std::string received = call(program);
+
+        EXPECT_EQ(ram(0x5000, whole), code.substr(0, whole)) << message;
+        EXPECT_EQ(ram(0x5000 + whole, 1024 - whole).find_first_not_of('\xee'), std::string::npos)
+            << message;
+        EXPECT_EQ(get_le16(mem_ram, 0xfd), 0x5000 + whole) << message;
+        // Stopped by the user, while every read still timed out.
+        EXPECT_EQ(mem_ram[0xc802], 1) << message;
+        EXPECT_EQ(mem_ram[0xc803], 0x42) << message;
+        EXPECT_EQ(received.substr(0, message.size()), message);
+        // The GET# loop has every byte, and the time-out together with the end at the break.
+        EXPECT_EQ(received.substr(message.size(), 2 + whole), "\x00\x50"s + code.substr(0, whole))
+            << message;
+        EXPECT_EQ(received.size(), message.size() + 2 + whole + 1) << message;
+        EXPECT_EQ(mem_ram[0xc805], 0x42) << message;
+    }
+}
+
 TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
     const std::string folder = scratch_path("folder");
     std::filesystem::create_directory(folder);
@@ -210,16 +366,44 @@ TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
     write_text("folder/other", "OTHER");
     const bytes_t copy = read_file("folder/COPY.P00");
     EXPECT_EQ(copy.size(), 26 + 702);
-    EXPECT_EQ(call(R"(
-        open_file 15, rename, end
+    // A new name must be one that a file could be saved under.
+    const std::pair<const char*, const char*> renames[] = {
+        {"R:COPY=OTHER", "63,FILE EXISTS,00,00\r"},
+        {"R:KE*=OTHER", "33,SNERR INVAL FILE NAME,00,00\r"},
+        {"R:KE?P=OTHER", "33,SNERR INVAL FILE NAME,00,00\r"},
+        {"R:C*=COPY", "33,SNERR INVAL FILE NAME,00,00\r"},
+    };
+    for (const auto& [line, message] : renames) {
+        const std::string command = util_format(R"(
+        open_file 15, line, end
         jsr OPEN
         ldx #16
         jmp receive
-rename: .byte "R:COPY=OTHER"
-end:)"),
-              "63,FILE EXISTS,00,00\r");
+line:   .byte "%s"
+end:)",
+                                                line);
+        EXPECT_EQ(call(command), message);
+        EXPECT_THAT(names_in(folder), ElementsAre("COPY.P00", "other")) << line;
+    }
     EXPECT_EQ(read_file("folder/COPY.P00"), copy);
     EXPECT_EQ(read_text("folder/other"), "OTHER");
+}
+
+TEST_F(KernalDisk, AHostFolderWithoutRoomForAnotherFileIsFull) {
+    const std::string folder = scratch_path("folder");
+    std::filesystem::create_directory(folder);
+    file_system_detach_disk(8);
+    resources_set_value("FSDevice8Dir", folder);
+    test_machine_poke(0x5000, bytes_of(code));
+    // No inodes left on the disk, or none left in the user's quota.
+    for (const int error : {ENOSPC, EDQUOT}) {
+        refuse_new_files(error);
+        for (const int save_p00 : {1, 0}) {
+            resources_set_value("FSDevice8SaveP00", save_p00);
+            EXPECT_EQ(call(save_copy()), "72,DISK FULL,00,00\r") << error << ' ' << save_p00;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(KernalDisk, LoadsTheDirectory) {

@@ -244,7 +244,8 @@ TEST_F(Vdrive, BrokenFileChainsEndTheFile) {
         patch(17, 1, 0, link);
         patch(18, 1, 32 + 2, {0x02});
         const bytes_t before = read_file(path);
-        // Every byte that can be read arrives whole, and the read behind them times out once.
+        // Every byte that can be read arrives whole, and every read behind them times out, the
+        // first one with the end of the file.
         ASSERT_EQ(drive.open(2, "BAD"), serial_ok);
         serial_attention(u8(0x40 | drive.unit));
         serial_attention(0x62);
@@ -256,7 +257,8 @@ TEST_F(Vdrive, BrokenFileChainsEndTheFile) {
         serial_attention(0x5f);
         drive.close(2);
         std::vector<int> expected(2 * block_size, serial_ok);
-        expected.insert(expected.end(), {serial_read_timeout | serial_eof, serial_eof, serial_eof});
+        expected.insert(expected.end(), {serial_read_timeout | serial_eof, serial_read_timeout,
+                                         serial_read_timeout});
         EXPECT_EQ(statuses, expected);
 
         EXPECT_EQ(drive.load("BAD"), data.substr(0, 2 * block_size));

@@ -1,8 +1,15 @@
 #include "support/scratch.h"
 
+#include <fcntl.h>
+#include <linux/audit.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 #include <array>
 #include <csignal>
@@ -90,6 +97,40 @@ full_disk_t::full_disk_t(size_t largest_file) {
 
 full_disk_t::~full_disk_t() {
     setrlimit(RLIMIT_FSIZE, &old_limit);
+}
+
+namespace {
+
+#if defined(__x86_64__)
+constexpr uint32_t own_architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t own_architecture = AUDIT_ARCH_AARCH64;
+#endif
+
+constexpr uint32_t argument(int index) {
+    // The low half of the 64-bit argument, on a little-endian machine.
+    return static_cast<uint32_t>(offsetof(seccomp_data, args) + index * sizeof(uint64_t));
+}
+
+} // namespace
+
+void refuse_new_files(int error) {
+    // The C library opens every file with openat, whose third argument holds the flags.
+    std::array<sock_filter, 8> program = {{
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, own_architecture, 0, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argument(2)),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, O_EXCL, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (uint32_t(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    }};
+    const sock_fprog filter = {program.size(), program.data()};
+    // Of two filters that both refuse, the later one gives the error.
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        throw std::runtime_error("cannot filter the process's system calls");
 }
 
 namespace {

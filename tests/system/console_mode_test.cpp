@@ -2,6 +2,7 @@
 // note and saves a file, writes what it plays into a sound file, and ends on a signal.
 
 #include "services/bytes.h"
+#include "services/util.h"
 #include "support/assemble.h"
 #include "support/build_paths.h"
 #include "support/disk_images.h"
@@ -89,9 +90,9 @@ command_end:)");
     EXPECT_GT(highest - lowest, 10000);
 }
 
-TEST(ConsoleMode, AnImageThatWasBeingSavedToWhenTheSignalCameCanBeUsed) {
-    // Writes a file byte by byte, a block every third of a second, and never closes it.
-    const bytes_t program = basic_program(R"(
+/// Writes a file byte by byte, a block every third of a second, and never closes it.
+bytes_t endless_writer() {
+    return basic_program(R"(
 count = $fb
             lda #1
             ldx #8
@@ -113,6 +114,10 @@ wait:       dex
             beq byte
 name:       .byte "C,P,W"
 name_end:)");
+}
+
+TEST(ConsoleMode, AnImageThatWasBeingSavedToWhenTheSignalCameCanBeUsed) {
+    const bytes_t program = endless_writer();
     const std::string disk = make_disk("disk.d64", {{"OLD", program}});
     const bytes_t before = read_file(disk);
     child_t yarl = start_on_test_kernal({disk});
@@ -122,13 +127,45 @@ name_end:)");
     EXPECT_THAT(read_text("yarl.log"), HasSubstr("Received signal 15.\n\nExiting...\n"));
 
     EXPECT_EQ(read_disk_file(disk, "OLD"), program);
-    // The unit is detached on the way out, which closes the file with all that it had been sent:
-    // the count from its start, without a gap.
+    // The unit is detached on the way out. The file stays unclosed, as a real drive leaves it, in
+    // the second entry of the directory, with all that it had been sent: the count from its
+    // start, without a gap.
+    const sector_t directory = read_disk_sector(disk, 18, 1);
+    EXPECT_EQ(directory[32 + 2], 0x02);
     const auto copy = read_disk_file(disk, "C");
     ASSERT_TRUE(copy);
     EXPECT_FALSE(copy->empty());
     for (size_t i = 0; i < copy->size(); ++i)
         ASSERT_EQ((*copy)[i], i % 256) << i;
+    const int blocks = get_le16(directory, 32 + 30);
+    EXPECT_EQ(blocks, (copy->size() + 253) / 254);
+    // The BAM keeps every block of both files from other files.
+    const sector_t bam = read_disk_sector(disk, 18, 0);
+    int blocks_free = 0;
+    for (int track = 1; track <= 35; ++track)
+        blocks_free += track == 18 ? 0 : bam[4 * track];
+    EXPECT_EQ(blocks_free, 664 - get_le16(directory, 30) - blocks);
+}
+
+TEST(ConsoleMode, AFileThatWasBeingSavedToAFolderWhenTheSignalCameIsRemoved) {
+    const bytes_t program = endless_writer();
+    const std::pair<int, int> cases[] = {{SIGINT, 1}, {SIGTERM, 0}};
+    for (const auto& [signal, save_p00] : cases) {
+        write_text("yarl.ini", util_format("[C64]\nFSDevice8SaveP00=%d\n", save_p00));
+        const std::string folder = scratch_path(util_format("folder%d", signal));
+        const std::string cut = folder + (save_p00 ? "/C.P00" : "/c");
+        write_file(folder + "/writer.prg", program);
+        child_t yarl = start_on_test_kernal({folder + "/writer.prg"});
+        // The host keeps the first bytes in its buffer for a while.
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(cut); })) << yarl.errors();
+        yarl.send_signal(signal);
+        EXPECT_EQ(yarl.wait(), 255);
+        EXPECT_THAT(read_text("yarl.log"),
+                    HasSubstr(util_format("Received signal %d.\n\nExiting...\n", signal)));
+        EXPECT_FALSE(std::filesystem::exists(cut)) << cut;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
+        EXPECT_EQ(read_file(folder + "/writer.prg"), program);
+    }
 }
 
 } // namespace

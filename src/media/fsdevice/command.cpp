@@ -135,6 +135,9 @@ dos_code_t rename(fs_drive_t& drive, std::string_view argument) {
     const std::string_view old_name = text_after(argument, '=').value_or("");
     if (new_name.empty() || old_name.empty())
         return dos_syntax_error;
+    // A name that a file could not be saved under cannot be given to one either.
+    if (has_wildcard(host_name_of(new_name)))
+        return dos_invalid_file_name;
     // A drive never lets two files have one name, so another file of the new name stays as it is.
     const auto entry = fsdevice_find_p00(drive.dir, old_name);
     if (const auto other =

@@ -18,7 +18,8 @@ struct host_reader_t {
 
 struct host_writer_t {
     file_ptr file;
-    /// A file that the host could not store whole is removed, so that no cut file lists as whole.
+    /// A file that the host could not store whole, or that the program never closed, is removed, so
+    /// that no cut file lists as whole.
     /// It is always a new one: nothing that was there before is lost with it.
     std::filesystem::path path;
 };

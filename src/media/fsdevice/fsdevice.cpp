@@ -191,6 +191,18 @@ void fsdevice_detach(int unit) {
     drive_of(unit).command.clear();
 }
 
+void fsdevice_shutdown() {
+    for (fs_drive_t& drive : drives) {
+        for (fs_channel_t& channel : drive.channels) {
+            if (auto* writer = std::get_if<host_writer_t>(&channel)) {
+                writer->file.reset();
+                util_remove_file(writer->path);
+                channel = {};
+            }
+        }
+    }
+}
+
 void fsdevice_set_directory(const std::string& directory, int unit) {
     if (is_disk_unit(unit))
         drive_of(unit).dir = {directory};

@@ -14,5 +14,9 @@ void fsdevice_attach(int unit);
 /// Closes the unit's host files, as another device is about to take its place.
 void fsdevice_detach(int unit);
 
+/// Removes every file that is still being written as the program ends, since the program that
+/// wrote it has not closed it.
+void fsdevice_shutdown();
+
 /// Serves a unit from another directory, starting at its top.
 void fsdevice_set_directory(const std::string& directory, int unit);

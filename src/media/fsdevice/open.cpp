@@ -17,6 +17,11 @@ dos_code_t open_failure() {
     return host_error_code(errno, dos_file_not_found);
 }
 
+/// A disk that has no room left for another file, be it for its blocks or for its inodes, is full.
+dos_code_t creation_failure() {
+    return errno == ENOSPC || errno == EDQUOT ? dos_disk_full : open_failure();
+}
+
 /// The file is named from the root, which need not stay the working folder while it is written.
 host_writer_t writer(file_ptr file, const fs::path& path) {
     std::error_code ignored;
@@ -38,7 +43,7 @@ fs_opened_t fsdevice_create_p00(const fs_drive_t& drive, const container_t& cont
         return dos_file_exists;
     file_ptr file = util_file_open(paths.front(), create_mode);
     if (!file)
-        return open_failure();
+        return creation_failure();
     if (!p00_write_header(file.get(), {container.name})) {
         util_remove_file(paths.front());
         return dos_disk_full;
@@ -81,6 +86,6 @@ fs_opened_t fsdevice_open_for_writing(const fs_drive_t& drive, const std::string
         return dos_permission_denied;
     file_ptr file = util_file_open(*path, create_mode);
     if (!file)
-        return open_failure();
+        return creation_failure();
     return writer(std::move(file), *path);
 }

@@ -86,11 +86,14 @@ void dir_entry_t::set_name(std::string_view name) {
         bytes[name_offset + i] = u8(i < name.size() ? name[i] : name_padding);
 }
 
-void dir_entry_t::close(block_t first, int blocks) {
-    bytes[type_offset] |= closed_bit;
+void dir_entry_t::set_blocks(block_t first, int blocks) {
     bytes[first_block_offset] = u8(first.track);
     bytes[first_block_offset + 1] = u8(first.sector);
     put_le16(bytes, block_count_offset, u16(blocks));
+}
+
+void dir_entry_t::close() {
+    bytes[type_offset] |= closed_bit;
 }
 
 void dir_entry_t::scratch() {

@@ -40,8 +40,11 @@ public:
 
     void set_type(file_type_t type);
     void set_name(std::string_view name);
-    /// Completes the entry of a file that has been written.
-    void close(block_t first, int blocks);
+    /// Gives the entry of a file that has been written its blocks.
+    void set_blocks(block_t first, int blocks);
+    /// Marks the file as whole. A listing shows a file without this mark as "*PRG", and validating
+    /// the disk removes it.
+    void close();
     /// Frees the entry. The other fields stay, so that a disk editor can bring the file back.
     void scratch();
 

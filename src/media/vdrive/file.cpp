@@ -35,14 +35,29 @@ dos_code_t vdrive_write_sequential_buffer(vdrive_t& vdrive, vdrive_writer_t& wri
     return dos_ok;
 }
 
-dos_code_t complete_file(vdrive_t& vdrive, vdrive_writer_t& writer) {
+enum class ending_t { closed, cut_short };
+
+dos_code_t complete_file(vdrive_t& vdrive, vdrive_writer_t& writer, ending_t ending) {
     if (!has_first_block(vdrive, writer))
         return dos_disk_full;
     set_link(writer.data, {0, writer.position - 1});
     if (!vdrive.write_block(writer.blocks.back(), writer.data))
         return dos_drive_not_ready;
-    writer.entry.close(writer.blocks.front(), static_cast<int>(writer.blocks.size()));
+    writer.entry.set_blocks(writer.blocks.front(), static_cast<int>(writer.blocks.size()));
+    if (ending == ending_t::closed)
+        writer.entry.close();
     return vdrive_dir_add_entry(vdrive, writer.entry);
+}
+
+dos_code_t end_file(vdrive_t& vdrive, vdrive_writer_t& writer, ending_t ending) {
+    const dos_code_t code = complete_file(vdrive, writer, ending);
+    if (code != dos_ok && !writer.blocks.empty()) {
+        for (const block_t block : writer.blocks)
+            vdrive_bam_free_sector(vdrive, block);
+        // Closing another file may have taken the marks to the disk.
+        vdrive_bam_write_bam(vdrive);
+    }
+    return code;
 }
 
 } // namespace
@@ -59,16 +74,16 @@ bool vdrive_file_enter_block(vdrive_t& vdrive, vdrive_reader_t& reader, block_t 
 }
 
 std::optional<uint8_t> vdrive_file_read(vdrive_t& vdrive, vdrive_reader_t& reader) {
+    // The file ends where its chain breaks, and is not followed there again.
+    if (reader.broken)
+        return std::nullopt;
     if (reader.position == sector_size) {
         const block_t next = get_link(reader.data);
         if (next.ends_chain())
             return std::nullopt;
-        if (!vdrive_file_enter_block(vdrive, reader, next)) {
-            // The file ends where its chain breaks, and is not followed there again.
-            reader.broken = true;
-            set_link(reader.data, {});
+        reader.broken = !vdrive_file_enter_block(vdrive, reader, next);
+        if (reader.broken)
             return std::nullopt;
-        }
     }
     const block_t link = get_link(reader.data);
     if (link.ends_chain() && reader.position > link.sector)
@@ -85,12 +100,9 @@ dos_code_t vdrive_file_write(vdrive_t& vdrive, vdrive_writer_t& writer, uint8_t 
 }
 
 dos_code_t vdrive_file_close(vdrive_t& vdrive, vdrive_writer_t& writer) {
-    const dos_code_t code = complete_file(vdrive, writer);
-    if (code != dos_ok && !writer.blocks.empty()) {
-        for (const block_t block : writer.blocks)
-            vdrive_bam_free_sector(vdrive, block);
-        // Closing another file may have taken the marks to the disk.
-        vdrive_bam_write_bam(vdrive);
-    }
-    return code;
+    return end_file(vdrive, writer, ending_t::closed);
+}
+
+dos_code_t vdrive_file_cut_short(vdrive_t& vdrive, vdrive_writer_t& writer) {
+    return end_file(vdrive, writer, ending_t::cut_short);
 }

@@ -16,3 +16,8 @@ dos_code_t vdrive_file_write(vdrive_t& vdrive, vdrive_writer_t& writer, uint8_t 
 
 /// Stores the bytes that were accepted and enters the file, or else gives its blocks back.
 dos_code_t vdrive_file_close(vdrive_t& vdrive, vdrive_writer_t& writer);
+
+/// Does the same for a file that the program never closed, but leaves it unclosed, as a real drive
+/// does when it loses its disk or its power in the middle of a file. The blocks stay taken until
+/// the disk is validated, so that no other file can overwrite them.
+dos_code_t vdrive_file_cut_short(vdrive_t& vdrive, vdrive_writer_t& writer);

@@ -87,6 +87,16 @@ bool is_free(const vdrive_buffer_t& buffer) {
     return std::holds_alternative<std::monostate>(buffer);
 }
 
+/// Frees a channel, and ends the file that it writes, if any, in the way given.
+dos_code_t end_channel(vdrive_t& vdrive, int channel,
+                       dos_code_t (*end_file)(vdrive_t&, vdrive_writer_t&)) {
+    if (std::holds_alternative<vdrive_writer_t>(vdrive.channels[channel]))
+        vdrive_bam_follow_disk(vdrive);
+    vdrive_buffer_t ended = std::exchange(vdrive.channels[channel], {});
+    auto* writer = std::get_if<vdrive_writer_t>(&ended);
+    return writer ? end_file(vdrive, *writer) : dos_ok;
+}
+
 /// Makes a bus operation, which knows the unit, of one that takes the unit's drive.
 template <auto operation, typename... arguments_t>
 auto on_unit(int unit, arguments_t... arguments) {
@@ -142,7 +152,7 @@ void vdrive_detach_image(vdrive_t& vdrive) {
         return;
     log_info(vdrive_log, "Unit %d: %s disk image detached: %s.", vdrive.unit,
              disk_image_type_name(vdrive.image->type), vdrive.image->name.c_str());
-    vdrive_close_all_channels(vdrive);
+    vdrive_cut_all_channels(vdrive);
     vdrive.image = nullptr;
 }
 
@@ -183,13 +193,18 @@ int vdrive_read(vdrive_t& vdrive, uint8_t& byte, int channel) {
 
     vdrive_buffer_t& buffer = vdrive.channels[channel];
     if (auto* reader = std::get_if<vdrive_reader_t>(&buffer)) {
-        const auto next = vdrive_file_read(vdrive, *reader);
-        // A real drive stops sending at a broken chain, which the computer sees as a time-out.
-        if (!next)
-            return serial_end_of_file(byte) |
-                   (std::exchange(reader->broken, false) ? serial_read_timeout : serial_ok);
-        byte = *next;
-        return serial_ok;
+        if (const auto next = vdrive_file_read(vdrive, *reader)) {
+            byte = *next;
+            return serial_ok;
+        }
+        if (!reader->broken)
+            return serial_end_of_file(byte);
+        // A real drive stops sending at a broken chain, and the computer sees a time-out on every
+        // read after it. A kernal that reads byte by byte stops at the first, which also ends the
+        // file; LOAD tries again until it is stopped, and gets no byte that it would store.
+        if (std::exchange(reader->break_reported, true))
+            return serial_read_timeout;
+        return serial_end_of_file(byte) | serial_read_timeout;
     }
     if (auto* direct = std::get_if<vdrive_direct_t>(&buffer)) {
         if (direct->position >= sector_size)
@@ -240,12 +255,13 @@ void vdrive_flush(vdrive_t& vdrive, int channel) {
 }
 
 dos_code_t vdrive_close_channel(vdrive_t& vdrive, int channel) {
-    if (std::holds_alternative<vdrive_writer_t>(vdrive.channels[channel]))
-        vdrive_bam_follow_disk(vdrive);
-    vdrive_buffer_t closed = std::exchange(vdrive.channels[channel], {});
-    auto* writer = std::get_if<vdrive_writer_t>(&closed);
-    const dos_code_t code = writer ? vdrive_file_close(vdrive, *writer) : dos_ok;
+    const dos_code_t code = end_channel(vdrive, channel, vdrive_file_close);
     return code == dos_ok ? dos_ok : vdrive_command_set_error(vdrive, code);
+}
+
+void vdrive_cut_all_channels(vdrive_t& vdrive) {
+    for (int channel = 0; channel < command_channel; ++channel)
+        end_channel(vdrive, channel, vdrive_file_cut_short);
 }
 
 dos_code_t vdrive_close_all_channels(vdrive_t& vdrive) {

@@ -31,8 +31,10 @@ struct vdrive_reader_t {
     sector_t data{};
     int position = first_data_byte;
     std::set<block_t> visited;
-    /// The chain has just led to a block that cannot be read, and the bus has not yet been told.
+    /// The chain has led to a block that cannot be read, and the file goes no further.
     bool broken = false;
+    /// The bus has been told so, with the end of the file.
+    bool break_reported = false;
 };
 
 /// A channel that writes a new file. The file enters the directory when it is closed.
@@ -97,7 +99,7 @@ void vdrive_setup_device(int unit);
 /// Inserts a disk, which must outlive its stay. It fails if the BAM cannot be read.
 bool vdrive_attach_image(disk_image_t& image, vdrive_t& vdrive);
 
-/// Closes all files and takes the disk out, if there is one.
+/// Takes the disk out, if there is one, and with it every file that is open on it.
 void vdrive_detach_image(vdrive_t& vdrive);
 
 // The bus operations. They answer in the kernal's status bits.
@@ -113,3 +115,7 @@ dos_code_t vdrive_close_channel(vdrive_t& vdrive, int channel);
 
 /// Closes the channels 0 to 14, and returns the first failure.
 dos_code_t vdrive_close_all_channels(vdrive_t& vdrive);
+
+/// Frees the channels 0 to 14 as a drive does whose disk is taken out or whose power goes: a file
+/// that is being written lists as unclosed, with the blocks that it has been sent so far.
+void vdrive_cut_all_channels(vdrive_t& vdrive);
