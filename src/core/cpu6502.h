@@ -9,6 +9,8 @@
 #include "core/cpu6502_opcodes.h"
 #include "core/upcalls.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -116,6 +118,63 @@ cpu6502_code_t cpu6502_fetch(Bus bus, uint16_t pc, clk_t& clk) {
     return code;
 }
 
+/// How far into an instruction its last access through the page tables falls, as the cycle
+/// counted from its first: the write of a store or a read-modify-write, or the read of a load,
+/// which a page crossing by the index named here delays by one. An instruction that reaches only
+/// its own bytes, the zero page and the stack may be given any cycle within it.
+struct cpu6502_reach_t {
+    enum class crossing_t : uint8_t { none, by_x, by_y, by_pointer_y };
+    uint8_t cycle = 0;
+    crossing_t crossing = crossing_t::none;
+};
+
+constexpr std::array<cpu6502_reach_t, 256> cpu6502_reaches = [] {
+    using enum cpu6502_reach_t::crossing_t;
+    std::array<cpu6502_reach_t, 256> reaches{};
+    for (size_t opcode = 0; opcode < reaches.size(); ++opcode) {
+        const auto [op, mode] = cpu6502_decode(u8(opcode));
+        const cpu6502_mode_timing_t& timing = cpu6502_timing(mode);
+        cpu6502_reach_t& reach = reaches[opcode];
+        // A store is made in the last cycle, one before the clock with which it is called.
+        if (cpu6502_stores(op))
+            reach.cycle = u8(timing.store - 1);
+        else if (cpu6502_modifies(op) && mode != ADDR_MODE_ACCUMULATOR)
+            reach.cycle = u8(timing.modify - 1);
+        else
+            reach = {u8(timing.read), mode == ADDR_MODE_ABSOLUTE_X   ? by_x
+                                      : mode == ADDR_MODE_ABSOLUTE_Y ? by_y
+                                      : mode == ADDR_MODE_INDIRECT_Y ? by_pointer_y
+                                                                     : none};
+    }
+    return reaches;
+}();
+
+/// No instruction reaches further: a read-modify-write through a pointer writes in its eighth
+/// cycle, and a page crossing delays only loads, which read by their fifth.
+constexpr clk_t cpu6502_longest_reach = 7;
+static_assert(std::ranges::max(cpu6502_reaches, {}, &cpu6502_reach_t::cycle).cycle ==
+              cpu6502_longest_reach);
+
+/// Returns the cycle of the last access through the page tables of the instruction about to run.
+template <cpu6502_bus Bus>
+clk_t cpu6502_reach(Bus bus, cpu6502_code_t code) {
+    using enum cpu6502_reach_t::crossing_t;
+    const cpu6502_reach_t reach = cpu6502_reaches[code.opcode];
+    const cpu_regs_t& regs = bus.regs();
+    const auto crosses = [](int low, uint8_t index) { return low + index > 0xFF ? 1 : 0; };
+    switch (reach.crossing) {
+    case by_x: return reach.cycle + crosses(lo(code.operand), regs.x);
+    case by_y: return reach.cycle + crosses(lo(code.operand), regs.y);
+    case by_pointer_y: return reach.cycle + crosses(bus.zero_page()[lo(code.operand)], regs.y);
+    default: return reach.cycle;
+    }
+}
+
+/// Lets every instruction run that the condition of `cpu6502_run` has let begin.
+struct cpu6502_every_instruction_t {
+    constexpr bool operator()(clk_t /*clk*/, cpu6502_code_t /*code*/) const { return true; }
+};
+
 /// An opcode that jams the processor, and so one that hardly ever runs.
 constexpr uint8_t cpu6502_rarest_opcode = 0x02;
 
@@ -137,9 +196,12 @@ void cpu6502_execute(cpu6502_instruction_t<Bus> instruction, uint8_t code,
 }
 
 /// Runs whole instructions for as long as `keep_running`, which is asked before each with the
-/// clock, returns true.
-template <cpu6502_bus Bus, std::predicate<clk_t> Condition>
-[[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running) {
+/// clock, returns true. Once the requests before an instruction have been served and it has been
+/// fetched, `fits` may still stop the processor in front of it; it is asked with the clock and the
+/// instruction's bytes.
+template <cpu6502_bus Bus, std::predicate<clk_t> Condition,
+          std::predicate<clk_t, cpu6502_code_t> Fits = cpu6502_every_instruction_t>
+[[gnu::flatten]] void cpu6502_run(Bus bus, Condition keep_running, Fits fits = {}) {
     // The registers may have changed since the last run, by the monitor or a trap, and with them
     // whether a request waits.
     if (cpu6502_request_waits(bus))
@@ -156,7 +218,11 @@ template <cpu6502_bus Bus, std::predicate<clk_t> Condition>
             pc = bus.regs().pc;
         }
 
-        const auto [opcode, operand] = cpu6502_fetch(bus, pc, clk);
+        const cpu6502_code_t code = cpu6502_fetch(bus, pc, clk);
+        // What the last instruction left for the interrupts holds until another runs.
+        if (!fits(clk, code)) [[unlikely]]
+            break;
+        const auto [opcode, operand] = code;
         bus.last_opcode_info() = opcode;
         cpu6502_execute(cpu6502_instruction_t<Bus>(bus, pc, clk, operand), opcode,
                         std::make_index_sequence<255>{});

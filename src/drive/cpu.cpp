@@ -146,6 +146,13 @@ void clear_interrupts(drive_t& unit) {
         interrupt_monitor_trap_on(status);
 }
 
+/// Whether an instruction makes all its accesses before the stop clock. While the monitor watches
+/// the drive, which it does before every instruction, the drive finishes whole instructions
+/// instead, so that it never meets a breakpoint twice.
+bool reaches_before_stop(drive_t& unit, clk_t clk, cpu6502_code_t code) {
+    return clk + cpu6502_reach(drive_bus_t{unit}, code) < unit.cpu.stop_clk || is_monitored(unit);
+}
+
 /// Runs the drive for a number of the computer's cycles.
 void run_stretch(drive_t& unit, clk_t main_cycles) {
     drive_cpu_t& cpu = unit.cpu;
@@ -153,7 +160,12 @@ void run_stretch(drive_t& unit, clk_t main_cycles) {
     const uint32_t fraction = cpu.sync_fraction + u16(cycles);
     cpu.sync_fraction = u16(fraction);
     cpu.stop_clk += (cycles >> 16) + (fraction >> 16);
-    cpu6502_run(drive_bus_t{unit}, [&unit](clk_t clk) { return clk < unit.cpu.stop_clk; });
+    cpu6502_run(
+        drive_bus_t{unit}, [&unit](clk_t clk) { return clk < unit.cpu.stop_clk; },
+        [&unit](clk_t clk, cpu6502_code_t code) {
+            return clk + cpu6502_longest_reach < unit.cpu.stop_clk ||
+                   reaches_before_stop(unit, clk, code);
+        });
 }
 
 void drive_clk_overflow_callback(drive_t& unit, clk_t sub) {
@@ -230,6 +242,16 @@ void drive_cpu_execute(drive_t& unit, clk_t target) {
         done += stretch;
     }
     cpu.running = false;
+}
+
+void drive_cpu_signal_at_meeting(drive_t& unit, void (*signal)(drive_t& unit)) {
+    if (!unit.enable) {
+        signal(unit);
+        return;
+    }
+    const clk_t clk = std::exchange(unit.clk, unit.cpu.stop_clk);
+    signal(unit);
+    unit.clk = clk;
 }
 
 void drive_cpu_work_off_backlog(drive_t& unit) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr snapshot_version_t version{0, 0};
 
-/// Not even the idle trap leaps this far.
+/// Not even the idle trap leaps this far, nor does the monitor hold a drive this far behind.
 constexpr clk_t longest_overshoot = 0xFFFFF;
 
 std::string module_name(const drive_t& unit) {
@@ -20,8 +20,10 @@ std::string module_name(const drive_t& unit) {
 
 void transfer_state(snapshot_module_t& m, drive_t& unit) {
     drive_cpu_t& cpu = unit.cpu;
-    // The monitor can stop a drive short of the end of its stretch.
-    clk_t overshoot = unit.clk - std::min(cpu.stop_clk, unit.clk);
+    // How far the drive has run past the computer's clock. A drive that stopped short of it, in
+    // front of an instruction that would reach past it, has a negative count in two's complement,
+    // which older snapshots never hold.
+    clk_t overshoot = unit.clk - cpu.stop_clk;
     snapshot_module_dword(m, unit.clk);
     cpu_regs_snapshot(m, cpu.regs);
     snapshot_module_dword(m, cpu.last_opcode_info);
@@ -30,7 +32,10 @@ void transfer_state(snapshot_module_t& m, drive_t& unit) {
     snapshot_module_dword(m, overshoot);
     if (m.reading()) {
         cpu.sync_fraction = u16(cpu.sync_fraction);
-        cpu.stop_clk = unit.clk - std::min({overshoot, longest_overshoot, unit.clk});
+        const clk_t shortfall = 0 - overshoot;
+        cpu.stop_clk = shortfall <= longest_overshoot
+                           ? unit.clk + shortfall
+                           : unit.clk - std::min({overshoot, longest_overshoot, unit.clk});
     }
 }
 

@@ -74,7 +74,7 @@ void iec_cpu_write(uint8_t levels) {
         return;
     for (drive_t& unit : drive) {
         if (is_on_bus(unit))
-            signal_atn(unit);
+            drive_cpu_signal_at_meeting(unit, signal_atn);
     }
 }
 

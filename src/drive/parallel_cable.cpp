@@ -20,6 +20,10 @@ bool drives_caught_up() {
     return drive[0].enable || drive[1].enable;
 }
 
+void signal_handshake(drive_t& unit) {
+    via_signal(unit.via1, via_line_t::cb1, false);
+}
+
 } // namespace
 
 bool parallel_cable_connected() {
@@ -46,7 +50,7 @@ void parallel_cable_cpu_pulse() {
     if (!drives_caught_up())
         return;
     for (drive_t& unit : drive)
-        via_signal(unit.via1, via_line_t::cb1, false);
+        drive_cpu_signal_at_meeting(unit, signal_handshake);
 }
 
 void parallel_cable_cpu_undump(uint8_t value) {
