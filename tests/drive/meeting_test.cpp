@@ -211,7 +211,7 @@ TEST(TimedTransferThroughSnapshots, KeepsEveryByte) {
     test_machine_run(2000);
     for (int i = 0; i < 400; ++i) {
         const std::string snapshot = scratch_path("transfer.ysf");
-        ASSERT_TRUE(machine_write_snapshot(snapshot, false, false));
+        ASSERT_TRUE(machine_write_snapshot(snapshot));
         test_machine_run(100);
         ASSERT_TRUE(machine_read_snapshot(snapshot));
         test_machine_run(41);
