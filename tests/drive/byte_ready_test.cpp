@@ -147,19 +147,9 @@ class VInItsCycle : public testing::TestWithParam<probe_t> {};
 /// loop found its byte; it finds the next byte if the loop was late, and then takes 2 cycles rather
 /// than 3, which leaves the drive 1 cycle less late. After the second of them it is in step: its
 /// byte came 1 cycle before it ended, the CLV ends 3 cycles after that byte, and the next byte
-/// arrives 29 cycles later.
-///
-/// A BVC looks at V in its second cycle and PHP pushes it in its third. CLV, ADC and BIT clear it
-/// in the cycle after their last, as the next opcode is fetched: for the 3 cycles of BIT that is
-/// one cycle later than for the 2 of the others. A byte that arrives after that cycle sets V
-/// afterwards, which PHP then shows.
-TEST_P(VInItsCycle, MeetsTheByteThatArrivesInThatCycle) {
-    const auto [name, code, first_delay, results] = GetParam();
-    test_drive_boot(DRIVE_TYPE_1541);
-    seek(31);
-    bytes_t noted;
-    for (const int cycles : {first_delay - 1, first_delay}) {
-        const bytes_t seen = test_drive_call(util_format(R"(
+/// arrives 29 cycles later. Then the code runs.
+std::string in_step(const std::string& code) {
+    return util_format(R"(
 zero = $30
         lda #0
         sta zero
@@ -170,10 +160,36 @@ sync:   bvc sync
 step:   clv
 %s        bvc in_step
 in_step: clv
-%s        %s
+%s
         rts)",
-                                                         delay(27).c_str(), delay(27).c_str(),
-                                                         delay(cycles).c_str(), code));
+                       delay(27).c_str(), delay(27).c_str(), code.c_str());
+}
+
+/// A BVC looks at V in its second cycle and PHP pushes it in its third. CLV, ADC and BIT clear it
+/// in the cycle after their last, as the next opcode is fetched: for the 3 cycles of BIT that is
+/// one cycle later than for the 2 of the others. A byte that arrives after that cycle sets V
+/// afterwards, which PHP then shows.
+///
+/// The BVCs that bring the drive in step would move with the one under test, were it to look in
+/// another cycle. An LDA reads the head in its fourth cycle, whatever the branches do: on a track
+/// whose every byte differs from the next, a read in the cycle in which a byte arrives and one 31
+/// cycles later, in the last cycle before the byte after it, see the same byte only in step.
+TEST_P(VInItsCycle, MeetsTheByteThatArrivesInThatCycle) {
+    const auto [name, code, first_delay, results] = GetParam();
+    test_drive_boot(DRIVE_TYPE_1541);
+    seek(31);
+    // None of the 6250 bytes is a mark, and each differs from the next, all the way round.
+    const std::span<uint8_t> track = drive[0].head.gcr_track;
+    for (size_t i = 0; i < track.size(); ++i)
+        track[i] = u8(i % 0xFF);
+    const bytes_t reads =
+        test_drive_call(in_step(delay(26) + "lda HEAD\n note\n" + delay(21) + "lda HEAD\n note"));
+    ASSERT_EQ(reads.size(), 2U);
+    EXPECT_EQ(reads[0], reads[1]) << "out of step";
+
+    bytes_t noted;
+    for (const int cycles : {first_delay - 1, first_delay}) {
+        const bytes_t seen = test_drive_call(in_step(delay(cycles) + code));
         noted.insert(noted.end(), seen.begin(), seen.end());
     }
     EXPECT_EQ(noted, results);
