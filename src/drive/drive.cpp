@@ -42,6 +42,21 @@ void announce_change() {
     drive_announce_status();
 }
 
+void set_ieee_atn(drive_t& unit, bool asserted) {
+    if (unit.type == DRIVE_TYPE_2031)
+        via1_set_atn(unit, asserted);
+    else if (unit.model().has_riots())
+        riot2_set_atn(unit, asserted);
+}
+
+void assert_ieee_atn(drive_t& unit) {
+    set_ieee_atn(unit, true);
+}
+
+void release_ieee_atn(drive_t& unit) {
+    set_ieee_atn(unit, false);
+}
+
 } // namespace
 
 // ---- For the settings and the snapshot ----
@@ -200,11 +215,11 @@ void drive_cpu_execute(clk_t target) {
         drive_cpu_execute(unit, target);
 }
 
+// The computer has caught the drives up before it moves ATN, and the edge reaches them in the cycle
+// of its store.
 void drive_signal_atn(bool asserted) {
     for (drive_t& unit : drive) {
-        if (unit.enable && unit.type == DRIVE_TYPE_2031)
-            via1_set_atn(unit, asserted);
-        else if (unit.enable && unit.model().has_riots())
-            riot2_set_atn(unit, asserted);
+        if (unit.enable)
+            drive_cpu_signal_at_meeting(unit, asserted ? assert_ieee_atn : release_ieee_atn);
     }
 }
