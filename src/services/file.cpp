@@ -1,5 +1,6 @@
 #include "services/file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -12,6 +13,10 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+file_identity_t identity_of(const struct stat& status) {
+    return {status.st_dev, status.st_ino};
+}
 
 bool seek(FILE* stream, size_t offset) {
     return std::fseek(stream, static_cast<long>(offset), SEEK_SET) == 0;
@@ -123,6 +128,20 @@ bool util_file_is_writable(const std::string& name) {
 
 bool util_remove_file(const std::string& name) {
     return unlink(name.c_str()) == 0;
+}
+
+std::optional<file_identity_t> util_file_identity(FILE* stream) {
+    struct stat status {};
+    if (fstat(fileno(stream), &status) != 0)
+        return std::nullopt;
+    return identity_of(status);
+}
+
+std::optional<file_identity_t> util_file_identity(const std::string& name) {
+    struct stat status {};
+    if (lstat(name.c_str(), &status) != 0)
+        return std::nullopt;
+    return identity_of(status);
 }
 
 bool util_rename_to_backup(const std::string& name) {

@@ -59,6 +59,20 @@ bool util_file_exists(const std::string& name);
 bool util_file_is_writable(const std::string& name);
 bool util_remove_file(const std::string& name);
 
+/// Which file it is, whatever it is called: its device, and its number there.
+struct file_identity_t {
+    uint64_t device;
+    uint64_t inode;
+
+    bool operator==(const file_identity_t&) const = default;
+};
+
+/// The file that the stream is open on, or nothing if the host cannot tell.
+std::optional<file_identity_t> util_file_identity(FILE* stream);
+
+/// The file that has the name itself, a link included, or nothing if there is none.
+std::optional<file_identity_t> util_file_identity(const std::string& name);
+
 /// Moves the file to its backup name, replacing an older backup.
 bool util_rename_to_backup(const std::string& name);
 

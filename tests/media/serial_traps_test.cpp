@@ -1,7 +1,9 @@
 // 6502 programs that use the disk units through the kernal.
 
 #include "disk_unit.h"
+#include "frontend/ui.h"
 #include "services/resources.h"
+#include "support/test_window.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -68,8 +70,10 @@ protected:
     /// Returns what the program has received.
     static std::string call(const std::string& source) {
         test_machine_call(routines + source);
-        return ram(0x4000, get_le16(mem_ram, 0xfb) - 0x4000);
+        return received();
     }
+
+    static std::string received() { return ram(0x4000, get_le16(mem_ram, 0xfb) - 0x4000); }
 
     static std::string ram(uint16_t address, size_t size) {
         return std::string(util_as_text(test_machine_peek(address, size)));
@@ -101,9 +105,9 @@ end:)");
     EXPECT_EQ(read_disk_file(path, "COPY"), bytes_of("\x00\x50"s + code));
 }
 
-/// Saves that many bytes from $5000 on as "COPY", and reads the status after it.
-std::string save_copy(int size = 700) {
-    return util_format("size = %d", size) + R"(
+/// Saves that many bytes from $5000 on under the name, and reads the status after it.
+std::string save_copy(int size = 700, const std::string& name = "COPY") {
+    return util_format(R"(size = %d
 
         lda #$50
         sta $fe
@@ -118,8 +122,9 @@ std::string save_copy(int size = 700) {
         jsr OPEN
         ldx #16
         jmp receive
-new:    .byte "COPY"
-end:)";
+new:    .byte "%s"
+end:)",
+                       size, name.c_str());
 }
 
 TEST_F(KernalDisk, ASaveThatTheHostCannotStoreFailsAndLeavesTheDiskAsItWas) {
@@ -205,6 +210,26 @@ std::vector<std::string> names_in(const std::string& folder) {
         names.push_back(entry.path().filename());
     std::ranges::sort(names);
     return names;
+}
+
+/// Each file of the folder by name, with what it holds.
+std::vector<std::pair<std::string, std::string>> files_in(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : names_in(folder))
+        files.emplace_back(name, read_text(folder + '/' + name));
+    return files;
+}
+
+/// Sends the line on the command channel, and reads the answer.
+std::string command(const std::string& line) {
+    return util_format(R"(
+        open_file 15, line, end
+        jsr OPEN
+        ldx #16
+        jmp receive
+line:   .byte "%s"
+end:)",
+                       line.c_str());
 }
 
 TEST_F(KernalDisk, AFileThatIsStillBeingSavedWhenItsDiskIsTakenOutStaysUnclosed) {
@@ -374,15 +399,7 @@ TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
         {"R:C*=COPY", "33,SNERR INVAL FILE NAME,00,00\r"},
     };
     for (const auto& [line, message] : renames) {
-        const std::string command = util_format(R"(
-        open_file 15, line, end
-        jsr OPEN
-        ldx #16
-        jmp receive
-line:   .byte "%s"
-end:)",
-                                                line);
-        EXPECT_EQ(call(command), message);
+        EXPECT_EQ(call(command(line)), message);
         EXPECT_THAT(names_in(folder), ElementsAre("COPY.P00", "other")) << line;
     }
     EXPECT_EQ(read_file("folder/COPY.P00"), copy);
@@ -404,6 +421,75 @@ TEST_F(KernalDisk, AHostFolderWithoutRoomForAnotherFileIsFull) {
         }
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(KernalDisk, AFileCutShortIsRemovedUnderTheNameItHasNowAndNoOtherFileInItsPlace) {
+    file_system_detach_disk(8);
+    test_machine_poke(0x5000, bytes_of(code));
+    const std::string whole = "\x00\x50"s + code;
+    // The signature, the name in 16 bytes and a zero behind it, and the record length.
+    const std::string container = "C64File\0CUT"s + std::string(13 + 1 + 1, '\0') + whole;
+    // While "CUT" is still being written, it is renamed or scratched, and a new "CUT" is saved.
+    const struct {
+        int save_p00;
+        const char* line;
+        const char* answer;
+        const char* host_name;
+        const std::string& saved;
+    } cases[] = {
+        {0, "R:OTHER=CUT", "00,OK,00,00\r", "cut", whole},
+        {0, "S:CUT", "01,FILES SCRATCHED,00,00\r", "cut", whole},
+        {1, "R:OTHER=CUT", "00,OK,00,00\r", "CUT.P00", container},
+        {1, "S:CUT", "01,FILES SCRATCHED,00,00\r", "CUT.P00", container},
+    };
+    int folders = 0;
+    for (const auto& [save_p00, line, answer, host_name, saved] : cases) {
+        // The first file is never closed, or its close fails for want of room.
+        for (const bool closes : {false, true}) {
+            const std::string folder = scratch_path(util_format("folder%d", ++folders));
+            std::filesystem::create_directory(folder);
+            resources_set_value("FSDevice8Dir", folder);
+            resources_set_value("FSDevice8SaveP00", save_p00);
+            const auto cut_and_leave = [&] {
+                call(R"(
+        open_file 2, name, end
+        jsr OPEN
+        send 2, $5000, $5028
+        rts
+name:   .byte "CUT,P,W"
+end:)");
+                std::cerr << call(command(line)) << call(save_copy(700, "CUT"));
+                if (closes) {
+                    // The disk fills up only once the program is assembled, and is emptied before
+                    // the answers go out.
+                    const program_t close = test_machine_load(routines + R"(
+        lda #3
+        jsr CLOSE
+        open_file 15, end, end
+        jsr OPEN
+        ldx #16
+        jsr receive
+done:   jmp done
+end:)"s);
+                    {
+                        const full_disk_t full(20);
+                        test_machine_run_until(
+                            [&] { return maincpu_regs.pc == close.symbols.at("done"); });
+                    }
+                    std::cerr << received();
+                }
+                test_window.answer = answer_t::yes;
+                ui_request_exit();
+                ui_dispatch_events();
+            };
+            const std::string messages =
+                answer + "00,OK,00,00\r"s + (closes ? "72,DISK FULL,00,00\r" : "");
+            EXPECT_EXIT(cut_and_leave(), testing::ExitedWithCode(0), "^" + messages + "$")
+                << line << ' ' << closes;
+            EXPECT_THAT(files_in(folder), ElementsAre(testing::Pair(host_name, saved)))
+                << line << ' ' << closes;
+        }
+    }
 }
 
 TEST_F(KernalDisk, LoadsTheDirectory) {

@@ -130,7 +130,7 @@ void refuse_new_files(int error) {
     // Of two filters that both refuse, the later one gives the error.
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-        throw std::runtime_error("cannot filter the process's system calls");
+        throw std::runtime_error("cannot filter the thread's system calls");
 }
 
 namespace {

@@ -45,10 +45,10 @@ private:
     rlimit old_limit{};
 };
 
-/// A disk with no inodes left: from now until the process ends, the kernel refuses with `error`
-/// (ENOSPC, or EDQUOT for a user whose quota is used up) to create any file that must be new, as
-/// fopen's "x" and mkstemp do, in this process and in the programs that it starts. A later call
-/// replaces the error.
+/// A disk with no inodes left: from now on, the kernel refuses with `error` (ENOSPC, or EDQUOT for
+/// a user whose quota is used up) to create any file that must be new, as fopen's "x" and mkstemp
+/// do. It does so for the calling thread and for the threads and programs that this thread starts
+/// afterwards, but not for the process's other threads. A later call replaces the error.
 void refuse_new_files(int error);
 
 /// A read-only folder: while it lives, no file in it can be made, replaced or removed by this

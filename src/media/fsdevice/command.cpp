@@ -77,7 +77,10 @@ dos_code_t scratch(fs_drive_t& drive, std::string_view name) {
 /// Returns 0 or the host's error. Where it can, the host looks for a file of the new name and
 /// renames in one step, so a file that another program has just made under that name stays.
 int rename_to_new_name(const fs::path& from, const fs::path& to) {
-    return platform_move_file(from.string(), to.string()) ? 0 : errno;
+    if (!platform_move_file(from.string(), to.string()))
+        return errno;
+    fsdevice_follow_rename(to);
+    return 0;
 }
 
 dos_code_t rename_container(const host_dir_t& dir, const fs::path& path,
@@ -122,8 +125,11 @@ dos_code_t rename_host_file(const host_dir_t& dir, const std::string& old_name,
     if (source == target)
         return dos_ok;
     std::error_code respelt;
-    if (respelling)
+    if (respelling) {
         fs::rename(source, target, respelt);
+        if (!respelt)
+            fsdevice_follow_rename(target);
+    }
     const int error = respelling ? respelt.value() : rename_to_new_name(source, target);
     if (error == EEXIST)
         return dos_file_exists;

@@ -8,6 +8,7 @@
 #include "services/file.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,8 +21,11 @@ struct host_writer_t {
     file_ptr file;
     /// A file that the host could not store whole, or that the program never closed, is removed, so
     /// that no cut file lists as whole.
-    /// It is always a new one: nothing that was there before is lost with it.
+    /// It is always a new one: nothing that was there before is lost with it. It goes under the
+    /// name that a rename gave it, and only while that name is still its own: a file that was
+    /// scratched and saved anew, or put in its place by another program, stays.
     std::filesystem::path path;
+    std::optional<file_identity_t> identity;
 };
 
 using fs_channel_t = std::variant<std::monostate, listing_t, host_reader_t, host_writer_t>;
@@ -61,3 +65,6 @@ fs_opened_t fsdevice_open_for_writing(const fs_drive_t& drive, const std::string
 fs_opened_t fsdevice_open_listing(const fs_drive_t& drive, std::string_view name);
 
 dos_code_t fsdevice_run_command(fs_drive_t& drive, std::string_view line);
+
+/// Has every unit's channel that writes the file which now has this name call it so.
+void fsdevice_follow_rename(const std::filesystem::path& path);

@@ -22,6 +22,12 @@ fs_drive_t& drive_of(int unit) {
     return drives[unit - first_disk_unit];
 }
 
+/// Whether the name that the file was last known by is still its own. It is asked while the file is
+/// open, so that no file made since can have been given the same number.
+bool keeps_its_name(const host_writer_t& writer) {
+    return writer.identity && util_file_identity(writer.path.string()) == writer.identity;
+}
+
 /// Sets the status, and returns what the bus sees of it.
 int fsdevice_error(int unit, dos_code_t code) {
     const char* text = code == dos_power_on ? "YARL FS DRIVER V2.0" : dos_code_text(code);
@@ -102,10 +108,13 @@ int fsdevice_close(int unit, int channel) {
     if (channel == command_channel)
         return fsdevice_error(unit, dos_ok);
     fs_channel_t closed = std::exchange(drive.channels[channel], {});
-    auto* writer = std::get_if<host_writer_t>(&closed);
-    if (writer && !util_file_close(std::move(writer->file))) {
-        util_remove_file(writer->path);
-        return fsdevice_error(unit, dos_disk_full);
+    if (auto* writer = std::get_if<host_writer_t>(&closed)) {
+        const bool named = keeps_its_name(*writer);
+        if (!util_file_close(std::move(writer->file))) {
+            if (named)
+                util_remove_file(writer->path);
+            return fsdevice_error(unit, dos_disk_full);
+        }
     }
     return std::holds_alternative<std::monostate>(closed) ? serial_refused : serial_ok;
 }
@@ -195,12 +204,25 @@ void fsdevice_shutdown() {
     for (fs_drive_t& drive : drives) {
         for (fs_channel_t& channel : drive.channels) {
             if (auto* writer = std::get_if<host_writer_t>(&channel)) {
-                writer->file.reset();
-                util_remove_file(writer->path);
+                if (keeps_its_name(*writer))
+                    util_remove_file(writer->path);
                 channel = {};
             }
         }
     }
+}
+
+void fsdevice_follow_rename(const std::filesystem::path& path) {
+    const auto identity = util_file_identity(path.string());
+    if (!identity)
+        return;
+    for (fs_drive_t& drive : drives)
+        for (fs_channel_t& channel : drive.channels)
+            if (auto* writer = std::get_if<host_writer_t>(&channel);
+                writer && writer->identity == identity) {
+                std::error_code ignored;
+                writer->path = std::filesystem::absolute(path, ignored);
+            }
 }
 
 void fsdevice_set_directory(const std::string& directory, int unit) {

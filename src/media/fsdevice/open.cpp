@@ -25,7 +25,8 @@ dos_code_t creation_failure() {
 /// The file is named from the root, which need not stay the working folder while it is written.
 host_writer_t writer(file_ptr file, const fs::path& path) {
     std::error_code ignored;
-    return {std::move(file), fs::absolute(path, ignored)};
+    const auto identity = util_file_identity(file.get());
+    return {std::move(file), fs::absolute(path, ignored), identity};
 }
 
 fs_opened_t read_host_file(const fs::path& path, bool is_container) {
