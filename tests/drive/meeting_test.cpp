@@ -1,4 +1,4 @@
-// The cycle at which the computer and a drive see each other's changes on the serial bus.
+// The cycle at which the computer and a drive see each other's changes on the buses.
 
 #include "drive/unit.h"
 #include "machine/upcalls.h"
@@ -297,5 +297,105 @@ TEST(SerialBusTiming, TheComputerSeesAStoreFromItsCycleOn) {
     }
     EXPECT_EQ(seen_both.size(), 2u);
 }
+
+// ---- The interrupt of an edge ----
+
+/// A drive whose ATN interrupt is armed, and the computer's store that asserts ATN.
+struct edge_case_t {
+    const char* name;
+    drive_type_t type;
+    std::string arm; ///< The drive's code that arms the interrupt alone, and drops its request.
+    clk_t arm_cycles;
+    std::string release;    ///< The computer's code that releases ATN.
+    std::string assert_atn; ///< Two cycles and then a store of four, like "lda #$0b / sta $dd00".
+};
+
+void PrintTo(const edge_case_t& edge_case, std::ostream* os) {
+    *os << edge_case.name;
+}
+
+class AtnInterruptTiming : public testing::TestWithParam<edge_case_t> {};
+
+// The drive waits in stores, each made in the last of its 3 cycles, and so stops up to two cycles
+// short of the computer's moment. The edge still bears that moment, and not where the drive stood.
+TEST_P(AtnInterruptTiming, TheDriveEntersItsHandlerTwoCyclesAfterTheEdgeOrLater) {
+    const edge_case_t& edge_case = GetParam();
+    test_drive_boot(edge_case.type);
+    test_drive_call("rts");
+    ASSERT_TRUE(resources_set_value("DriveSyncFactor", same_pace));
+
+    // The handler notes the address of the store in front of which it was entered.
+    constexpr int stores = 20;
+    constexpr clk_t store_cycles = 3;
+    std::string waiting = edge_case.arm + R"(
+        put IRQ_HANDLER,<seen
+        put IRQ_HANDLER+1,>seen
+        cli
+stores:
+)";
+    for (int i = 0; i < stores; ++i)
+        waiting += " sta RESULTS+32\n";
+    waiting += R"(
+        rts
+seen:   pla
+        pla
+        note
+        pla
+        note
+        rts)";
+    // The stores begin after the launcher, the arming, two stores of 5 cycles and the CLI.
+    const clk_t first_store = drive_launcher_cycles + edge_case.arm_cycles + 5 + 5 + 2;
+
+    std::set<clk_t> latencies;
+    for (clk_t k = 0; k < 14; ++k) {
+        quiet_computer();
+        test_machine_call(edge_case.release + "\n rts");
+        const program_t program = test_drive_load(waiting);
+        const clk_t ahead = drive[0].cpu.stop_clk - maincpu_clk;
+        const clk_t start = drive[0].clk;
+        // The edge comes one cycle later after the drive's start each time.
+        const clk_t wait = edge_case.arm_cycles + 30 + k + (start - (maincpu_clk + ahead));
+        // The edge bears the cycle after that of the store, on the drive's clock.
+        const clk_t edge = maincpu_clk + computer_launcher_cycles + wait + 2 + 4 + ahead;
+        test_machine_call(delay(wait) + edge_case.assert_atn + "\n rts");
+        const bytes_t seen = test_drive_finish();
+
+        // An IRQ is taken in front of the first instruction that begins two cycles after the edge
+        // or later.
+        clk_t entry = start + first_store;
+        while (entry < edge + 2)
+            entry += store_cycles;
+        const uint16_t pc =
+            u16(program.symbols.at("stores") + 2 * (entry - start - first_store) / store_cycles);
+        EXPECT_EQ(seen, (bytes_t{lo(pc), hi(pc)})) << "edge " << k << " cycles later";
+        latencies.insert(entry - edge);
+    }
+    EXPECT_EQ(latencies, (std::set<clk_t>{2, 3, 4}));
+}
+
+// The IEEE-488 ATN reaches the computer's side through the cartridge's TPI, where a 0 asserts it.
+const std::string ieee_release = R"(
+        lda #$3a
+        sta $df00
+        lda #$3b
+        sta $df03)";
+const std::string ieee_assert = " lda #$32\n sta $df00";
+
+const std::string via1_arm = R"(
+        put VIA2+IER,$7f
+        put VIA1+PCR,$01        ; a rising CA1 interrupts
+        put VIA1+IER,$82
+        put VIA1+IFR,$7f)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, AtnInterruptTiming,
+    testing::Values(edge_case_t{"Serial1541", DRIVE_TYPE_1541, via1_arm, 24,
+                                " lda #$03\n sta $dd00", " lda #$0b\n sta $dd00"},
+                    edge_case_t{"Ieee2031", DRIVE_TYPE_2031, via1_arm, 24, ieee_release,
+                                ieee_assert},
+                    // A rising PA7 of RIOT2 interrupts, and a read of the flags drops PA7's.
+                    edge_case_t{"Ieee8050", DRIVE_TYPE_8050, " sta $0287\n lda $0285", 8,
+                                ieee_release, ieee_assert}),
+    [](const auto& test) { return test.param.name; });
 
 } // namespace
