@@ -175,7 +175,7 @@ void programs() {
     seed("cpu", "busy.bin", program.code);
     test_machine_load(busy);
     test_machine_run_frames(3);
-    if (!machine_write_snapshot(scratch_path("seed.ysf"), false, false))
+    if (!machine_write_snapshot(scratch_path("seed.ysf")))
         throw std::runtime_error("cannot write a snapshot");
     seed("snapshot", "seed.ysf", read_file("seed.ysf"));
 }
