@@ -144,7 +144,7 @@ tick:   iny
 TEST(Via, ControlLinesFlagTheirEdgesAndShakeHands) {
     test_drive_boot(DRIVE_TYPE_1541II);
     via_state_t& via = drive[0].via1;
-    const auto flags_after = [&via](int pcr, bool level, const std::string& access) {
+    const auto flags_after = [&](int pcr, bool level, const std::string& access) {
         test_drive_call("put VIA1+IFR,$7f\n put VIA1+PCR," + std::to_string(pcr) + "\n rts");
         for (const auto line : {via_line_t::ca1, via_line_t::ca2, via_line_t::cb1, via_line_t::cb2})
             via_signal(via, line, level);
@@ -210,7 +210,7 @@ tick:       tya
 TEST(DriveTimers, ARebaseOfTheClockChangesNeitherCountsNorFlags) {
     test_drive_boot(DRIVE_TYPE_1541II);
     drive_t& unit = drive[0];
-    const auto run_until = [&unit](clk_t clk) {
+    const auto run_until = [&](clk_t clk) {
         unit.clk = clk;
         alarm_context_dispatch(unit.cpu.alarm_context, unit.clk);
     };

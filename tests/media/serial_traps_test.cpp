@@ -450,7 +450,8 @@ TEST_F(KernalDisk, AFileCutShortIsRemovedUnderTheNameItHasNowAndNoOtherFileInIts
             std::filesystem::create_directory(folder);
             resources_set_value("FSDevice8Dir", folder);
             resources_set_value("FSDevice8SaveP00", save_p00);
-            const auto cut_and_leave = [&] {
+            // A lambda cannot capture a structured binding, only a copy of it.
+            const auto cut_and_leave = [&, command_line = line] {
                 call(R"(
         open_file 2, name, end
         jsr OPEN
@@ -458,7 +459,7 @@ TEST_F(KernalDisk, AFileCutShortIsRemovedUnderTheNameItHasNowAndNoOtherFileInIts
         rts
 name:   .byte "CUT,P,W"
 end:)");
-                std::cerr << call(command(line)) << call(save_copy(700, "CUT"));
+                std::cerr << call(command(command_line)) << call(save_copy(700, "CUT"));
                 if (closes) {
                     // The disk fills up only once the program is assembled, and is emptied before
                     // the answers go out.
