@@ -86,12 +86,12 @@ bool resources_read_items_from_file(FILE* stream, const std::string& file_name, 
             return all_valid;
         const item_result_t result = apply_item(*line);
         if (result == item_result_t::invalid) {
-            log_error(LOG_DEFAULT, "%s: Invalid resource specification at line %d.",
-                      file_name.c_str(), line_number);
+            log_error(LOG_DEFAULT, "%s: Invalid setting at line %d.", file_name.c_str(),
+                      line_number);
             all_valid = false;
         } else if (result == item_result_t::unknown) {
-            log_warning(LOG_DEFAULT, "%s: Unknown resource specification at line %d.",
-                        file_name.c_str(), line_number);
+            log_warning(LOG_DEFAULT, "%s: Unknown setting at line %d.", file_name.c_str(),
+                        line_number);
         }
     }
 }
