@@ -1,5 +1,6 @@
 // The cycle at which the computer and a drive see each other's changes on the buses.
 
+#include "drive/transfers.h"
 #include "drive/unit.h"
 #include "machine/upcalls.h"
 #include "services/resources.h"
@@ -149,14 +150,7 @@ receive: sta $dd00
         sta pairs+2
         nop
         lda $dd00
-        sta pairs+3
-        ldx #3
-join:   asl pairs,x
-        rol
-        asl pairs,x
-        rol
-        dex
-        bpl join
+        sta pairs+3%s
         ldy #0
         sta (dest),y
         inc dest
@@ -168,7 +162,7 @@ idle:   dex
         rts)",
                        transfer_start, transfer_start, delay(10 + phase).c_str(),
                        transfer_start + transfer_size, transfer_start + transfer_size,
-                       delay(16).c_str());
+                       delay(16).c_str(), join_pairs.c_str());
 }
 
 /// Starts the transfer, and returns the bytes that the drive sends.

@@ -50,6 +50,17 @@ inline bool kernal_load_succeeds() {
     return finish_transfer(contents.size() - 2) == bytes_t(contents.begin() + 2, contents.end());
 }
 
+/// Joins the top two bits of each of the four bytes at `pairs` into A, the last byte's in bits 7
+/// and 6.
+inline const std::string join_pairs = R"(
+        ldx #3
+join:   asl pairs,x
+        rol
+        asl pairs,x
+        rol
+        dex
+        bpl join)";
+
 /// Sends the drive's buffer as fast loaders do: after one edge on DATA come four pairs of bits, ten
 /// cycles apart. The drive sees the edge up to six cycles late, which leaves the computer a window
 /// of three or four cycles for each pair.
@@ -116,14 +127,8 @@ k:      set 0
         sta pairs+k
         bit pairs
 k:      set k+1
-        repend
-        ldx #3
-join:   asl pairs,x
-        rol
-        asl pairs,x
-        rol
-        dex
-        bpl join
+        repend)" + join_pairs +
+                      R"(
         sta $4000,y
         iny
         bne byte

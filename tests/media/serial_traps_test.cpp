@@ -73,6 +73,16 @@ protected:
         return received();
     }
 
+    /// Takes the disk out of unit 8, which then serves a new host folder of that name, and returns
+    /// the folder's path.
+    static std::string serve_new_folder(const std::string& name) {
+        const std::string folder = scratch_path(name);
+        std::filesystem::create_directory(folder);
+        file_system_detach_disk(8);
+        resources_set_value("FSDevice8Dir", folder);
+        return folder;
+    }
+
     static std::string received() { return ram(0x4000, get_le16(mem_ram, 0xfb) - 0x4000); }
 
     static std::string ram(uint16_t address, size_t size) {
@@ -375,10 +385,7 @@ end:)";
 }
 
 TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
-    const std::string folder = scratch_path("folder");
-    std::filesystem::create_directory(folder);
-    file_system_detach_disk(8);
-    resources_set_value("FSDevice8Dir", folder);
+    const std::string folder = serve_new_folder("folder");
     test_machine_poke(0x5000, bytes_of(code));
     {
         // Room for the program that saves, but not for what it saves.
@@ -407,10 +414,7 @@ TEST_F(KernalDisk, AHostFolderKeepsEveryFileWholeAndUnderItsOwnName) {
 }
 
 TEST_F(KernalDisk, AHostFolderWithoutRoomForAnotherFileIsFull) {
-    const std::string folder = scratch_path("folder");
-    std::filesystem::create_directory(folder);
-    file_system_detach_disk(8);
-    resources_set_value("FSDevice8Dir", folder);
+    const std::string folder = serve_new_folder("folder");
     test_machine_poke(0x5000, bytes_of(code));
     // No inodes left on the disk, or none left in the user's quota.
     for (const int error : {ENOSPC, EDQUOT}) {
@@ -446,9 +450,7 @@ TEST_F(KernalDisk, AFileCutShortIsRemovedUnderTheNameItHasNowAndNoOtherFileInIts
     for (const auto& [save_p00, line, answer, host_name, saved] : cases) {
         // The first file is never closed, or its close fails for want of room.
         for (const bool closes : {false, true}) {
-            const std::string folder = scratch_path(util_format("folder%d", ++folders));
-            std::filesystem::create_directory(folder);
-            resources_set_value("FSDevice8Dir", folder);
+            const std::string folder = serve_new_folder(util_format("folder%d", ++folders));
             resources_set_value("FSDevice8SaveP00", save_p00);
             // A lambda cannot capture a structured binding, only a copy of it.
             const auto cut_and_leave = [&, command_line = line] {
