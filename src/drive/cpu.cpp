@@ -73,8 +73,10 @@ struct drive_bus_t {
     }
 
     /// The pin sets V the moment a byte arrives, so a byte that has passed the head by the time V
-    /// is cleared is erased with it, though no one has looked at the head since.
+    /// is cleared is erased with it, though no one has looked at the head since. A 1571's port
+    /// keeps such a byte.
     void overflow_cleared() const {
+        unit.head.byte_ready_port = false;
         if (unit.head.byte_ready_active())
             drive_rotate_disk(unit);
         unit.head.byte_ready = false;

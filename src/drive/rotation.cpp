@@ -105,7 +105,7 @@ void drive_rotate_disk(drive_t& unit) {
     }
     pass_bytes(head, bytes);
     if (!sync_found(head))
-        head.byte_ready = true;
+        head.byte_ready = head.byte_ready_port = true;
 }
 
 void drive_init_rotation(drive_t& unit) {

@@ -44,6 +44,11 @@ struct drive_head_t {
     bool byte_ready_enabled = false;
     /// A byte outside a SYNC mark has passed, and the processor has not yet acknowledged it.
     bool byte_ready = true;
+    /// Byte ready as a 1571 shows it on VIA1's port A. It comes with `byte_ready`, and goes with it
+    /// when the data byte is read or an instruction leaves V clear; but such an instruction takes
+    /// away only the bytes that someone has looked at, so that a byte arriving while a BIT reads
+    /// the port is there for the next one.
+    bool byte_ready_port = true;
 
     /// A new mode takes effect at the end of the byte under the head, if `finish_byte` is set.
     drive_mode_t read_write_mode = drive_mode_read;

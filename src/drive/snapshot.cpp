@@ -115,6 +115,7 @@ void restore_record(drive_t& unit, const record_t& record) {
     unit.settings() = record.settings;
     unit.disk = record.disk;
     unit.head = record.head;
+    unit.head.byte_ready_port = record.head.byte_ready;
     unit.head.speed_zone = static_cast<int>(record.zone_index / zone_stride);
     // The disk must stand still until VIA2 says otherwise.
     unit.head.motor_on = false;

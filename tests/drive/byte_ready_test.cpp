@@ -251,4 +251,94 @@ INSTANTIATE_TEST_SUITE_P(
                     clearing_t{"RRA", "byte $67, zero", 5}, clearing_t{"ISB", "byte $e7, zero", 5}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// ---- The 1571 in its own mode ----
+
+struct own_mode_case_t {
+    const char* name;
+    /// What VIA1's port A puts out: 2 MHz, and the side.
+    uint8_t port_a;
+    /// Waits for the next byte.
+    const char* wait;
+};
+
+void PrintTo(const own_mode_case_t& reader, std::ostream* out) {
+    *out << reader.name;
+}
+
+class OwnMode : public testing::TestWithParam<own_mode_case_t> {};
+
+/// Takes more bytes than a revolution of the slowest zone has, and counts each that does not follow
+/// the one before: a byte that was lost, or one that was read twice.
+constexpr int own_mode_pages = 28;
+
+/// A track of the slowest zone, 6250 bytes, on either side. The bytes count up to 249 and start
+/// again at 0, all the way round.
+constexpr int own_mode_track = 33;
+constexpr int own_mode_period = 250;
+
+/// At 2 MHz a byte of the slowest zone takes 64 cycles. Whether the DOS waits for it on the
+/// byte-ready bit of VIA1's port A, which a BIT also copies into N and, from the port's bit 6, into
+/// V, or on V itself, each byte is seen once, however the byte falls within the wait.
+TEST_P(OwnMode, ReadsEveryByteOfATrackInOrder) {
+    const auto [name, port_a, wait] = GetParam();
+    test_drive_boot(DRIVE_TYPE_1571, {"-8", make_disk("disk.d71", {}, DISK_IMAGE_TYPE_D71)});
+    seek(own_mode_track);
+    test_drive_call(util_format("put VIA1+PRA,$%02x\n rts", port_a));
+    ASSERT_EQ(drive[0].clock_frequency, 2);
+    ASSERT_EQ(drive[0].head.current_half_track > 70, (port_a & 0x04) != 0);
+    const std::span<uint8_t> surface = drive[0].head.gcr_track;
+    ASSERT_EQ(surface.size() % own_mode_period, 0U);
+    for (size_t i = 0; i < surface.size(); ++i)
+        surface[i] = u8(i % own_mode_period);
+
+    const bytes_t misses =
+        test_drive_call(util_format(R"(
+last = $30
+misses = $31
+count = $33
+        lda #0
+        sta misses
+        sta misses+1
+        sta count
+        sta count+1
+%s      lda HEAD
+        sta last
+next:
+%s      lda HEAD
+        ldx last
+        sta last
+        inx
+        cpx #%d
+        bne follows
+        ldx #0
+follows: cpx last
+        beq good
+        inc misses
+        bne good
+        inc misses+1
+good:   inc count
+        bne next
+        inc count+1
+        lda count+1
+        cmp #%d
+        bne next
+        ldx #0
+        lda misses
+        note
+        lda misses+1
+        note
+        put VIA1+PRA,$00
+        rts)",
+                                    wait, wait, own_mode_period, own_mode_pages));
+    EXPECT_EQ(misses, (bytes_t{0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drive1571, OwnMode,
+    testing::Values(own_mode_case_t{"PortSide0", 0x20, " bit VIA1+PRA_QUIET\n bmi .-3\n"},
+                    own_mode_case_t{"PortSide1", 0x24, " bit VIA1+PRA_QUIET\n bmi .-3\n"},
+                    own_mode_case_t{"OverflowSide0", 0x20, " bvc .\n clv\n"},
+                    own_mode_case_t{"OverflowSide1", 0x24, " bvc .\n clv\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
 } // namespace

@@ -70,7 +70,7 @@ void put_1571_port_a(drive_t& unit, uint8_t out, uint8_t changed) {
 
 uint8_t read_1571_port_a(drive_t& unit) {
     drive_rotate_disk(unit);
-    return unit.via1.port_a((unit.head.byte_ready ? 0 : pa_no_byte_ready) |
+    return unit.via1.port_a((unit.head.byte_ready_port ? 0 : pa_no_byte_ready) |
                             (unit.head.current_half_track == track_one ? 0 : pa_off_track_one));
 }
 

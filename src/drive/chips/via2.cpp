@@ -46,7 +46,7 @@ void store_port_a(drive_t& unit, uint8_t out, bool /*pulse*/) {
 uint8_t read_port_a(drive_t& unit, bool /*pulse*/) {
     const uint8_t value = unit.via2.port_a(drive_read_gcr(unit));
     if (unit.type == DRIVE_TYPE_1571)
-        unit.head.byte_ready = false;
+        unit.head.byte_ready = unit.head.byte_ready_port = false;
     return value;
 }
 
