@@ -134,6 +134,16 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
     head.bits_left = head.bits_moved = stored.bits_moved;
 }
 
+/// Whatever the reading has put into the drive, the disk slides in or out only as the stored clocks
+/// say, and the light barrier flickers once more only behind a disk that is still sliding in, or as
+/// it was to before.
+void restore_disk_change(drive_disk_t& disk, const drive_disk_t& stored) {
+    disk.attach_clk = stored.attach_clk;
+    disk.detach_clk = stored.detach_clk;
+    disk.attach_detach_clk = stored.attach_detach_clk;
+    disk.wps_change_pending = stored.wps_change_pending || stored.attach_clk.pending();
+}
+
 /// One of the modules of a unit's board, which each board lists in the order of the file. Each
 /// chip names its own module.
 struct board_module_t {
@@ -274,6 +284,7 @@ bool restore_units(const records_t& records, snapshot_t& snapshot) {
             drive_enable(unit);
         else
             drive_disable(unit);
+        restore_disk_change(unit.disk, records[unit.dnr].disk);
         restore_head_position(unit.head, records[unit.dnr].head);
         if (!restored)
             drive_cpu_reset(unit);

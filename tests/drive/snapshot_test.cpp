@@ -82,6 +82,165 @@ TEST(DriveSnapshot, ATransferTimedByCyclesSurvivesItAtAnyPoint) {
     EXPECT_EQ(finish_transfer(256), patterned_bytes(256));
 }
 
+// ---- A transfer, and a snapshot of it read in a process of its own ----
+
+/// A file of eight blocks, which lie one behind the other from 17/0 on.
+constexpr int file_blocks = 8;
+
+disk_file_t long_file() {
+    return {"LONG", patterned_bytes(file_blocks * 254, 7)};
+}
+
+/// The drive reads the file's blocks one after the other and sends each whole, links and all; the
+/// computer counts every byte that arrives.
+void start_file_transfer() {
+    test_drive_load(R"(
+        put BUS,CLK_OUT
+        put TRACK,17
+        put SECTOR,0
+block:  lda TRACK
+        jsr SEEK
+        jsr READ_SECTOR
+)" + send_buffer + R"(
+        lda BUFFER
+        beq sent
+        sta TRACK
+        lda BUFFER+1
+        sta SECTOR
+        jmp block
+sent:   rts)");
+    test_machine_load("dest = $fb\ncount = $04\n" + quiet_bus + R"(
+        sty count
+        sty count+1
+        sty dest
+        lda #>$4000
+        sta dest+1
+byte:)" + receive_byte +
+                      R"(
+        ldy #0
+        sta (dest),y
+        inc count
+        bne next
+        inc count+1
+next:   inc dest
+        bne more
+        inc dest+1
+more:   lda count+1
+        cmp #)" + std::to_string(file_blocks) +
+                      R"(
+        bne byte
+        inc $02
+        rts)");
+}
+
+unsigned bytes_arrived() {
+    return mem_ram[0x04] | mem_ram[0x05] << 8;
+}
+
+/// Where the snapshot is taken: the drive has yet to read the fifth block.
+constexpr unsigned bytes_before_snapshot = 3 * 256 + 100;
+
+/// Each byte that arrives from now on, and the clock of the instruction after its store.
+bytes_t arrivals() {
+    bytes_t arrived;
+    for (unsigned i = bytes_arrived(); i < file_blocks * 256U; ++i) {
+        test_machine_run_until([i] { return bytes_arrived() > i; });
+        arrived.resize(arrived.size() + 5);
+        put_le32(arrived, arrived.size() - 5, maincpu_clk);
+        arrived.back() = mem_ram[received_start + i];
+    }
+    return arrived;
+}
+
+void start_transfer(drive_type_t type, const std::string& disk) {
+    test_drive_boot(type, {"-8", disk});
+    start_file_transfer();
+    test_machine_run_until([] { return bytes_arrived() == bytes_before_snapshot; });
+}
+
+class FreshProcess : public testing::TestWithParam<drive_type_t> {};
+
+/// A snapshot taken as the monitor's "dump" takes it, without the disk, during a transfer and read
+/// by a process that has only just started goes on as the machine would have gone on: every byte
+/// arrives in the cycle in which it arrives in a run that nothing interrupts.
+TEST_P(FreshProcess, ASnapshotGoesOnToTheSameBytesInTheSameCycles) {
+    const std::string disk = make_disk("disk.d64", {long_file()});
+    const std::string dumped = scratch_path("dumped.ysf");
+    const std::string straight = scratch_path("straight.bin");
+    EXPECT_EXIT(
+        {
+            start_transfer(GetParam(), disk);
+            machine_write_snapshot(dumped);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            start_transfer(GetParam(), disk);
+            write_file(straight, arrivals());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const bytes_t expected = read_file(straight);
+    // The straight run has received the file's blocks, from where the snapshot was taken on.
+    bytes_t blocks;
+    for (int sector = 0; sector < file_blocks; ++sector) {
+        const sector_t block = read_disk_sector(disk, 17, sector);
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    }
+    ASSERT_EQ(expected.size(), 5 * (blocks.size() - bytes_before_snapshot));
+    for (size_t i = 0; i < expected.size() / 5; ++i)
+        ASSERT_EQ(expected[5 * i + 4], blocks[bytes_before_snapshot + i]) << i;
+
+    test_drive_boot(GetParam(), {"-8", disk});
+    ASSERT_TRUE(machine_read_snapshot(dumped));
+    ASSERT_EQ(bytes_arrived(), bytes_before_snapshot);
+    const bytes_t resumed = arrivals();
+    ASSERT_EQ(resumed.size(), expected.size());
+    const size_t differs_at =
+        size_t(std::ranges::mismatch(resumed, expected).in1 - resumed.begin());
+    EXPECT_EQ(differs_at, resumed.size())
+        << "byte " << differs_at / 5 << " arrives at " << get_le32(resumed, differs_at / 5 * 5)
+        << " rather than " << get_le32(expected, differs_at / 5 * 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
+                         testing::PrintToStringParamName());
+
+/// What the write-protect sense shows, 16 times, 100000 cycles apart.
+bytes_t senses() {
+    return test_drive_call(R"(
+        ldy #16
+sense:  lda MECHANISM
+        and #WRITABLE
+        note
+        stx RESULTS+33
+        ldx #0
+        lda #78
+        sta RESULTS+32
+wait:   dex
+        bne wait
+        dec RESULTS+32
+        bne wait
+        ldx RESULTS+33
+        dey
+        bne sense
+        rts)");
+}
+
+// The light barrier flickers once as a disk has slid in; a disk still sliding in when the snapshot
+// was taken still does, though the machine has seen it happen meanwhile.
+TEST(DriveSnapshot, ADiskThatIsSlidingInGoesOnSlidingIn) {
+    test_drive_boot(DRIVE_TYPE_1541);
+    test_drive_run(1000);
+    ASSERT_TRUE(file_system_attach_disk(8, make_disk("disk.d64")));
+    const std::string name = save();
+    const bytes_t straight = senses();
+    ASSERT_THAT(straight, testing::Contains(0)) << "the flicker";
+    ASSERT_TRUE(machine_read_snapshot(name));
+    EXPECT_EQ(senses(), straight);
+}
+
 TEST(DriveSnapshot, EachModelWritesTheModulesOfItsChips) {
     test_drive_boot(DRIVE_TYPE_1001, {"-drive9type", "1571", "-9", make_disk("disk.d64")});
     const std::string name = save({.roms = true, .disks = true});
@@ -139,6 +298,97 @@ std::vector<std::string> module_names(const bytes_t& data) {
     }
     return names;
 }
+
+/// Expects two snapshots to hold the same modules, each with the same bytes, and names the first
+/// byte of a module's data in which they differ.
+void expect_same_modules(const std::string& first, const std::string& second) {
+    snapshot_t a = snapshot_open(first, "C64").value();
+    snapshot_t b = snapshot_open(second, "C64").value();
+    const std::vector<std::string> names = module_names(a.data);
+    ASSERT_EQ(module_names(b.data), names);
+    for (const std::string& name : names) {
+        const snapshot_module_t m = snapshot_module_open(a, name).value();
+        const snapshot_module_t n = snapshot_module_open(b, name).value();
+        const auto data = [](const snapshot_t& snapshot, const snapshot_module_t& module) {
+            return std::span(snapshot.data).subspan(module.position, module.remaining());
+        };
+        const auto [x, y] = std::pair(data(a, m), data(b, n));
+        ASSERT_EQ(x.size(), y.size()) << name;
+        const size_t differs_at = size_t(std::ranges::mismatch(x, y).in1 - x.begin());
+        EXPECT_EQ(differs_at, x.size()) << name << " differs from byte " << differs_at << " on";
+    }
+}
+
+struct round_trip_case_t {
+    const char* name;
+    drive_type_t type;
+    disk_image_type_t disk;
+    /// Keeps the drive busy.
+    std::string program;
+};
+
+void PrintTo(const round_trip_case_t& round_trip, std::ostream* out) {
+    *out << round_trip.name;
+}
+
+class RoundTrip : public testing::TestWithParam<round_trip_case_t> {};
+
+/// Reads the sectors of the directory track one after the other, for ever.
+const std::string reading_sectors = R"(
+        put SECTOR,0
+        put TRACK,18
+        jsr SEEK
+again:  jsr READ_SECTOR
+        inc SECTOR
+        lda SECTOR
+        and #15
+        sta SECTOR
+        jmp again)";
+
+/// A snapshot holds no field that its reading changes: not the disk's, whose image stays in the
+/// drive, nor the cycle in which a held interrupt was raised.
+TEST_P(RoundTrip, ASnapshotReadAndWrittenAtOnceIsTheSame) {
+    const auto [name, type, disk_type, program] = GetParam();
+    test_drive_boot(type, {"-reu", "-8", make_disk("disk.img", {file_to_load()}, disk_type)});
+    // CIA1's timer and the VIC-II's raster raise their interrupts, which the processor does not
+    // take.
+    test_machine_call(R"(
+        sei
+        lda #1
+        sta $d01a
+        lda #$81
+        sta $dc0d
+        lda #$40
+        sta $dc04
+        lda #0
+        sta $dc05
+        lda #$11
+        sta $dc0e
+        rts)");
+    test_drive_load(program);
+    test_drive_run(300000);
+    ASSERT_TRUE(maincpu_int_status.irq_sources.any());
+    const std::string dumped = write_file("dumped.ysf", read_file(save()));
+    // The machine lives on without the interrupts, so that the reading raises them anew.
+    test_machine_call("lda #$7f\n sta $dc0d\n lda $dc0d\n lda #0\n sta $d01a\n lda #$ff\n"
+                      " sta $d019\n rts");
+    test_drive_run(5000);
+    ASSERT_FALSE(maincpu_int_status.irq_sources.any());
+
+    ASSERT_TRUE(machine_read_snapshot(dumped));
+    expect_same_modules(dumped, save());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, RoundTrip,
+    testing::Values(
+        round_trip_case_t{"Drive1541", DRIVE_TYPE_1541, DISK_IMAGE_TYPE_D64, reading_sectors},
+        round_trip_case_t{"Drive1571", DRIVE_TYPE_1571, DISK_IMAGE_TYPE_D71, reading_sectors},
+        round_trip_case_t{"Drive1571At2Mhz", DRIVE_TYPE_1571, DISK_IMAGE_TYPE_D71,
+                          "put VIA1+PRA,$20\n" + reading_sectors},
+        round_trip_case_t{"Drive1581", DRIVE_TYPE_1581, DISK_IMAGE_TYPE_D81, "busy: jmp busy"},
+        round_trip_case_t{"Drive8050", DRIVE_TYPE_8050, DISK_IMAGE_TYPE_D80, "busy: jmp busy"}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 class ModuleCutShort : public testing::TestWithParam<drive_type_t> {};
 

@@ -61,13 +61,12 @@ join:   asl pairs,x
         dex
         bpl join)";
 
-/// Sends the drive's buffer as fast loaders do: after one edge on DATA come four pairs of bits, ten
-/// cycles apart. The drive sees the edge up to six cycles late, which leaves the computer a window
-/// of three or four cycles for each pair.
-inline void start_two_bit_transfer() {
-    test_drive_load(R"(
+/// The drive's half of a transfer as fast loaders make it: sends the 256 bytes of its buffer, each
+/// when the computer asks for it. After one edge on DATA come four pairs of bits, ten cycles apart.
+/// The drive sees the edge up to six cycles late, which leaves the computer a window of three or
+/// four cycles for each pair. Between two bytes the drive holds CLK.
+inline const std::string send_buffer = R"(
 pairs = RESULTS
-        put BUS,CLK_OUT
         ldy #0
 byte:   ldx #0
         lda BUFFER,y
@@ -100,19 +99,24 @@ k:      set k+1
         nop
         put BUS,CLK_OUT
         iny
-        bne byte
-        rts)");
-    test_machine_load(R"(
-pairs = $f0
+        bne byte)";
+
+/// The computer's side of the serial bus, set up for such a transfer: interrupts masked, and no bad
+/// lines from the next frame on.
+inline const std::string quiet_bus = R"(
         sei
         ldy #0
         sty $02
-        sty $d011       ; no bad lines from the next frame on
+        sty $d011
         lda #$3f
         sta $dd02
 blank:  bit $d011
-        bpl blank
-byte:   lda #$23
+        bpl blank)";
+
+/// The computer's half: asks for the next byte and receives it into A.
+inline const std::string receive_byte = R"(
+pairs = $f0
+        lda #$23
         sta $dd00
 ready:  bit $dd00
         bvc ready
@@ -127,8 +131,12 @@ k:      set 0
         sta pairs+k
         bit pairs
 k:      set k+1
-        repend)" + join_pairs +
-                      R"(
+        repend)" + join_pairs;
+
+/// Sends the drive's buffer to `received_start` in the computer.
+inline void start_two_bit_transfer() {
+    test_drive_load(" put BUS,CLK_OUT\n" + send_buffer + "\n rts");
+    test_machine_load(quiet_bus + "\nbyte:" + receive_byte + R"(
         sta $4000,y
         iny
         bne byte

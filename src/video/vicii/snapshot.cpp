@@ -161,7 +161,8 @@ bool vic_ii_read_snapshot_module(snapshot_t& snapshot) {
     vic_ii.vbank = placement.vbank;
     restore_raster(placement.line);
     restart_alarms(placement);
+    // The CPU's module has restored the clock at which the line fell.
     if (vic_ii.irq_status & VIC_II_IRQ_ASSERTED)
-        interrupt_set_int(maincpu_int_status, VIC_II_IRQ_SOURCE, IK_IRQ);
+        interrupt_set_irq_noclk(maincpu_int_status, VIC_II_IRQ_SOURCE, true);
     return true;
 }
