@@ -76,6 +76,8 @@ void drive_set_type(drive_t& unit, drive_type_t type) {
     drive_rotate_disk(unit);
     drive_leave_track(unit);
     const drive_type_t old_type = std::exchange(unit.type, type);
+    // Only a 1571's data byte acknowledges what its port shows.
+    unit.head.byte_ready_port = unit.head.byte_ready;
     // Without a VIA2 nothing could stop the motor, and byte ready would go on setting V.
     if (!unit.model().has_vias())
         unit.head.motor_on = false;

@@ -136,8 +136,11 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
 
 /// Whatever the reading has put into the drive, the disk slides in or out only as the stored clocks
 /// say, and the light barrier flickers once more only behind a disk that is still sliding in, or as
-/// it was to before.
+/// it was to before. The disk's ID is the one it had when it was put in, though its surface has
+/// been built anew.
 void restore_disk_change(drive_disk_t& disk, const drive_disk_t& stored) {
+    disk.disk_id1 = stored.disk_id1;
+    disk.disk_id2 = stored.disk_id2;
     disk.attach_clk = stored.attach_clk;
     disk.detach_clk = stored.detach_clk;
     disk.attach_detach_clk = stored.attach_detach_clk;

@@ -38,8 +38,17 @@ std::optional<size_t> image_file_size(int type) {
     }
 }
 
-/// Puts an image into a temporary file, and that into the unit.
-bool attach_temporary_image(const drive_t& unit, std::span<const uint8_t> contents) {
+/// Takes away the right to write the file from its owner, who alone had it.
+bool protect(const std::string& name) {
+    std::error_code failed;
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read, failed);
+    return !failed;
+}
+
+/// Puts an image into a temporary file, and that into the unit. A disk that was write protected is
+/// a file that cannot be written.
+bool attach_temporary_image(const drive_t& unit, std::span<const uint8_t> contents,
+                            bool read_only) {
     std::error_code no_folder;
     const std::string prefix = std::filesystem::temp_directory_path(no_folder) / "yarl-disk-";
     const auto name = no_folder ? std::nullopt : platform_create_unique_file(prefix, owner_only);
@@ -51,6 +60,8 @@ bool attach_temporary_image(const drive_t& unit, std::span<const uint8_t> conten
 
     if (!util_file_save(*name, contents)) {
         log_error(drive_common.log, "Could not create large temporary file");
+    } else if (read_only && !protect(*name)) {
+        log_error(drive_common.log, "Could not create temporary file");
     } else if (!file_system_attach_disk(unit.number(), *name)) {
         log_error(drive_common.log, "Invalid Disk Image");
     } else {
@@ -129,7 +140,7 @@ std::optional<drive_snapshot_disk_t> drive_read_disk_snapshot_modules(drive_t& u
 }
 
 bool drive_put_snapshot_disk(drive_t& unit, drive_snapshot_disk_t& disk) {
-    if (!disk.image.empty() && !attach_temporary_image(unit, disk.image))
+    if (!disk.image.empty() && !attach_temporary_image(unit, disk.image, unit.disk.read_only))
         return false;
     if (disk.surface) {
         drive_unbind_image(unit);

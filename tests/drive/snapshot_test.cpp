@@ -346,10 +346,11 @@ again:  jsr READ_SECTOR
         jmp again)";
 
 /// A snapshot holds no field that its reading changes: not the disk's, whose image stays in the
-/// drive, nor the cycle in which a held interrupt was raised.
+/// drive and is read anew, nor the cycle in which a held interrupt was raised.
 TEST_P(RoundTrip, ASnapshotReadAndWrittenAtOnceIsTheSame) {
     const auto [name, type, disk_type, program] = GetParam();
-    test_drive_boot(type, {"-reu", "-8", make_disk("disk.img", {file_to_load()}, disk_type)});
+    const std::string disk = make_disk("disk.img", {file_to_load()}, disk_type);
+    test_drive_boot(type, {"-reu", "-8", disk});
     // CIA1's timer and the VIC-II's raster raise their interrupts, which the processor does not
     // take.
     test_machine_call(R"(
@@ -368,6 +369,9 @@ TEST_P(RoundTrip, ASnapshotReadAndWrittenAtOnceIsTheSame) {
     test_drive_load(program);
     test_drive_run(300000);
     ASSERT_TRUE(maincpu_int_status.irq_sources.any());
+    // The DOS has given the disk a new ID since it was put in.
+    if (drive_model(type).has_vias())
+        patch_disk_sector(disk, 18, 0, 0xA2, {'N', 'W'});
     const std::string dumped = write_file("dumped.ysf", read_file(save()));
     // The machine lives on without the interrupts, so that the reading raises them anew.
     test_machine_call("lda #$7f\n sta $dc0d\n lda $dc0d\n lda #0\n sta $d01a\n lda #$ff\n"
@@ -502,6 +506,35 @@ TEST(DriveSnapshot, AD81TravelsInItAndComesBackAsAPrivateFile) {
     EXPECT_FALSE(read_changed(name, "IMAGE0", 0, {lo(1541), hi(1541)}));
     EXPECT_THAT(log_text(), HasSubstr("Snapshot of disk image unknown (type 1541)"));
     EXPECT_FALSE(file_system_get_disk_name(8));
+}
+
+TEST(DriveSnapshot, AWriteProtectedD81ComesBackWriteProtected) {
+    namespace fs = std::filesystem;
+    const std::string disk = make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81);
+    fs::permissions(disk, fs::perms::owner_read);
+    test_drive_boot(DRIVE_TYPE_1581, {"-8", disk});
+    const std::string name = write_file("protected.ysf", read_file(save({.disks = true})));
+
+    ASSERT_TRUE(machine_read_snapshot(name));
+    const std::string copy = file_system_get_disk_name(8).value();
+    EXPECT_NE(copy, disk);
+    EXPECT_EQ(fs::status(copy).permissions(), fs::perms::owner_read);
+    ASSERT_NE(drive[0].controller_image(), nullptr);
+    EXPECT_TRUE(drive[0].controller_image()->read_only);
+    expect_same_modules(name, save({.disks = true}));
+}
+
+// A 1571's port shows byte ready as the snapshot stored it, whatever the drive showed before.
+TEST(DriveSnapshot, A1571ShowsTheStoredByteReadyOnItsPort) {
+    test_drive_boot(DRIVE_TYPE_1571);
+    const std::string name = save();
+    constexpr int byte_ready_offset = 4 + 12;
+    for (const int stored : {1, 0, 1}) {
+        ASSERT_TRUE(read_changed(name, "DRIVE", byte_ready_offset, {u8(stored)}));
+        EXPECT_EQ(test_drive_call("lda VIA1+PRA_QUIET\n and #$80\n note\n rts"),
+                  bytes_t{u8(stored != 0 ? 0 : 0x80)})
+            << stored;
+    }
 }
 
 TEST(DriveSnapshot, TheIeeeControllerStopsAndGoesOnWithItsDrive) {
