@@ -134,17 +134,20 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
     head.bits_left = head.bits_moved = stored.bits_moved;
 }
 
-/// Whatever the reading has put into the drive, the disk slides in or out only as the stored clocks
-/// say, and the light barrier flickers once more only behind a disk that is still sliding in, or as
-/// it was to before. The disk's ID is the one it had when it was put in, though its surface has
+/// Whatever the reading has put into the drive, and whatever disks this machine has seen before,
+/// the disk slides in and out only as the stored clocks say. A disk that went in while the one
+/// before was still sliding out began the empty spell as it began to slide in; and the light
+/// barrier is yet to flicker once only behind a disk that is still sliding in, for the flicker
+/// comes as it ends. The disk's ID is the one it had when it was put in, though its surface has
 /// been built anew.
 void restore_disk_change(drive_disk_t& disk, const drive_disk_t& stored) {
     disk.disk_id1 = stored.disk_id1;
     disk.disk_id2 = stored.disk_id2;
     disk.attach_clk = stored.attach_clk;
     disk.detach_clk = stored.detach_clk;
-    disk.attach_detach_clk = stored.attach_detach_clk;
-    disk.wps_change_pending = stored.wps_change_pending || stored.attach_clk.pending();
+    const bool swapped = stored.attach_clk.pending() && stored.detach_clk.pending();
+    disk.attach_detach_clk = swapped ? stored.attach_clk : interval_t{};
+    disk.wps_change_pending = stored.attach_clk.pending();
 }
 
 /// One of the modules of a unit's board, which each board lists in the order of the file. Each

@@ -152,6 +152,16 @@ bytes_t arrivals() {
     return arrived;
 }
 
+/// Names the first byte that arrives otherwise.
+void expect_same_arrivals(const bytes_t& resumed, const bytes_t& expected) {
+    ASSERT_EQ(resumed.size(), expected.size());
+    const size_t differs_at =
+        size_t(std::ranges::mismatch(resumed, expected).in1 - resumed.begin());
+    EXPECT_EQ(differs_at, resumed.size())
+        << "byte " << differs_at / 5 << " arrives at " << get_le32(resumed, differs_at / 5 * 5)
+        << " rather than " << get_le32(expected, differs_at / 5 * 5);
+}
+
 void start_transfer(drive_type_t type, const std::string& disk) {
     test_drive_boot(type, {"-8", disk});
     start_file_transfer();
@@ -195,13 +205,29 @@ TEST_P(FreshProcess, ASnapshotGoesOnToTheSameBytesInTheSameCycles) {
     test_drive_boot(GetParam(), {"-8", disk});
     ASSERT_TRUE(machine_read_snapshot(dumped));
     ASSERT_EQ(bytes_arrived(), bytes_before_snapshot);
-    const bytes_t resumed = arrivals();
-    ASSERT_EQ(resumed.size(), expected.size());
-    const size_t differs_at =
-        size_t(std::ranges::mismatch(resumed, expected).in1 - resumed.begin());
-    EXPECT_EQ(differs_at, resumed.size())
-        << "byte " << differs_at / 5 << " arrives at " << get_le32(resumed, differs_at / 5 * 5)
-        << " rather than " << get_le32(expected, differs_at / 5 * 5);
+    expect_same_arrivals(arrivals(), expected);
+}
+
+// What happened to the disks of the machine that reads a snapshot is no part of the snapshot's
+// machine.
+TEST(DriveSnapshot, ADiskChangedBeforeTheReadIsNoneOfTheSnapshotsBusiness) {
+    const std::string disk = make_disk("disk.d64", {long_file()});
+    start_transfer(DRIVE_TYPE_1541, disk);
+    const std::string earlier = write_file("earlier.ysf", read_file(save()));
+    const clk_t earlier_clk = drive[0].clk;
+    test_machine_run_until([] { return bytes_arrived() == bytes_before_snapshot + 300; });
+    const std::string later = write_file("later.ysf", read_file(save()));
+    const clk_t later_clk = drive[0].clk;
+    const bytes_t expected = arrivals();
+
+    // The user goes back to the earlier snapshot, takes the disk out and puts it in again, and
+    // goes forward to the later one, which a drive just given a disk would not read at once.
+    ASSERT_TRUE(machine_read_snapshot(earlier));
+    file_system_detach_disk(8);
+    ASSERT_TRUE(file_system_attach_disk(8, disk));
+    ASSERT_LT(later_clk - earlier_clk, 800000U);
+    ASSERT_TRUE(machine_read_snapshot(later));
+    expect_same_arrivals(arrivals(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
