@@ -5,6 +5,7 @@
 
 #include "fuzz.h"
 #include "media/attach.h"
+#include "monitor/labels.h"
 #include "monitor/language/command_table.h"
 #include "monitor/language/commands.h"
 #include "support/disk_images.h"
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,19 @@ bool touches_host_files(std::string_view line) {
     return false;
 }
 
+/// No one command takes all labels away, and a name that is given again keeps its older entries,
+/// so the labels of every input would pile up: delete each entry that a space lists, one by one.
+void delete_labels() {
+    for (const memspace_t space : mon_spaces) {
+        test_console.screen.clear();
+        mon_label_list(space);
+        std::istringstream listing(test_console.screen);
+        // Each line is "$hhhh .name".
+        for (std::string line; std::getline(listing, line);)
+            mon_label_delete(space, line.substr(line.find(' ') + 1));
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -65,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // What one input leaves behind must not slow down the next.
     mon_execute_line("delete");
+    delete_labels();
     test_console.screen.clear();
     return 0;
 }

@@ -49,12 +49,17 @@ std::string util_format(const char* format, ...) {
 }
 
 std::string util_vformat(const char* format, va_list arguments) {
-    char* characters = nullptr;
-    const int length = vasprintf(&characters, format, arguments);
+    // Measured, then written straight into the string. A buffer that the C library allocated would
+    // cost a copy; and the address sanitizer, which cannot walk the stack of an allocation made
+    // inside the C library, would record a new call stack for nearly every one, and keep them all.
+    va_list measured;
+    va_copy(measured, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measured);
+    va_end(measured);
     if (length < 0)
         return {};
-    std::string text(characters, length);
-    std::free(characters);
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
     return text;
 }
 

@@ -44,6 +44,13 @@ TEST(Util, ReadsNumbersInAnyBase) {
     }
 }
 
+TEST(Util, FormatsTextsOfAnyLength) {
+    const std::string long_text(5000, 'x');
+    EXPECT_EQ(util_format("%s", ""), "");
+    EXPECT_EQ(util_format("$%04x %s", 0xc000, ".start"), "$c000 .start");
+    EXPECT_EQ(util_format("<%s>", long_text.c_str()), "<" + long_text + ">");
+}
+
 TEST(Util, ExhaustedMemoryEndsTheProgram) {
     capture_log();
     EXPECT_EXIT(util_malloc(size_t{1} << 60), testing::ExitedWithCode(255), "");
