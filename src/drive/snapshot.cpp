@@ -38,12 +38,17 @@ record_t make_record(const drive_t& unit) {
     // A unit that has no ROM has no state to restore either.
     if (!unit.rom.present)
         settings.type = DRIVE_TYPE_NONE;
-    return {
+    record_t record = {
         .settings = settings,
         .zone_index = unit.head.speed_zone * zone_stride,
         .head = unit.head,
         .disk = unit.disk,
     };
+    // A disk that went in while the unit was of another model has told the mechanism nothing, but
+    // its controller knows its tab.
+    if (const disk_image_t* image = unit.controller_image())
+        record.disk.read_only = image->read_only;
+    return record;
 }
 
 void transfer(snapshot_module_t& m, record_t& record) {
@@ -136,17 +141,19 @@ void restore_head_position(drive_head_t& head, const drive_head_t& stored) {
 
 /// Whatever the reading has put into the drive, and whatever disks this machine has seen before,
 /// the disk slides in and out only as the stored clocks say. A disk that went in while the one
-/// before was still sliding out began the empty spell as it began to slide in; and the light
-/// barrier is yet to flicker once only behind a disk that is still sliding in, for the flicker
-/// comes as it ends. The disk's ID is the one it had when it was put in, though its surface has
-/// been built anew.
-void restore_disk_change(drive_disk_t& disk, const drive_disk_t& stored) {
+/// before was still sliding out began the empty spell as it began to slide in; and behind a disk
+/// that is still sliding in, the light barrier is yet to flicker once, for the flicker comes as it
+/// ends. (An empty spell whose disk has ended sliding out, and a flicker due behind a disk that
+/// went in at clock 0, leave no trace in the stored clocks, and are lost.) The disk's ID is the one
+/// it had when it was put in, though its surface has been built anew.
+void restore_disk_change(drive_disk_t& disk, const drive_disk_t& stored, clk_t now) {
     disk.disk_id1 = stored.disk_id1;
     disk.disk_id2 = stored.disk_id2;
     disk.attach_clk = stored.attach_clk;
     disk.detach_clk = stored.detach_clk;
-    const bool swapped = stored.attach_clk.pending() && stored.detach_clk.pending();
-    disk.attach_detach_clk = swapped ? stored.attach_clk : interval_t{};
+    const bool in_after_out = stored.attach_clk.pending() && stored.detach_clk.pending() &&
+                              now - stored.detach_clk.start >= now - stored.attach_clk.start;
+    disk.attach_detach_clk = in_after_out ? stored.attach_clk : interval_t{};
     disk.wps_change_pending = stored.attach_clk.pending();
 }
 
@@ -290,7 +297,7 @@ bool restore_units(const records_t& records, snapshot_t& snapshot) {
             drive_enable(unit);
         else
             drive_disable(unit);
-        restore_disk_change(unit.disk, records[unit.dnr].disk);
+        restore_disk_change(unit.disk, records[unit.dnr].disk, unit.clk);
         restore_head_position(unit.head, records[unit.dnr].head);
         if (!restored)
             drive_cpu_reset(unit);

@@ -62,6 +62,7 @@ bool attach_temporary_image(const drive_t& unit, std::span<const uint8_t> conten
         log_error(drive_common.log, "Could not create large temporary file");
     } else if (read_only && !protect(*name)) {
         log_error(drive_common.log, "Could not create temporary file");
+        log_error(drive_common.log, "filename=%s", name->c_str());
     } else if (!file_system_attach_disk(unit.number(), *name)) {
         log_error(drive_common.log, "Invalid Disk Image");
     } else {

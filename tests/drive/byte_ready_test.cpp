@@ -4,6 +4,7 @@
 #include "drive/unit.h"
 #include "media/image/gcr.h"
 #include "sectors.h"
+#include "services/resources.h"
 #include "services/util.h"
 
 #include <gmock/gmock.h>
@@ -340,5 +341,16 @@ INSTANTIATE_TEST_SUITE_P(
                     own_mode_case_t{"OverflowSide0", 0x20, " bvc .\n clv\n"},
                     own_mode_case_t{"OverflowSide1", 0x24, " bvc .\n clv\n"}),
     [](const auto& test) { return std::string(test.param.name); });
+
+// A 1541 acknowledges byte ready only through V, so its port's state is stale when it becomes a
+// 1571: the port shows a byte only as V does, here after a clear that found a byte.
+TEST(Drive1571, ShowsOnItsPortNoByteThatItsVHadErasedAsA1541) {
+    test_drive_boot(DRIVE_TYPE_1541);
+    drive[0].head.byte_ready = false;
+    drive[0].head.byte_ready_port = true;
+    ASSERT_TRUE(resources_set_value("Drive8Type", DRIVE_TYPE_1571));
+    test_drive_run(200000); // the DOS starts again
+    EXPECT_EQ(test_drive_call("lda VIA1+PRA_QUIET\n and #$80\n note\n rts"), bytes_t{0x80});
+}
 
 } // namespace

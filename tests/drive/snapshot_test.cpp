@@ -254,18 +254,51 @@ wait:   dex
         rts)");
 }
 
-// The light barrier flickers once as a disk has slid in; a disk still sliding in when the snapshot
-// was taken still does, though the machine has seen it happen meanwhile.
-TEST(DriveSnapshot, ADiskThatIsSlidingInGoesOnSlidingIn) {
+struct disk_change_t {
+    const char* name;
+    void (*change)(const std::string& disk);
+};
+
+void PrintTo(const disk_change_t& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class DiskChange : public testing::TestWithParam<disk_change_t> {};
+
+// A disk slides out, the drive stands empty if another goes in meanwhile, the next slides in, and
+// the light barrier flickers once as it has. A snapshot taken in the middle of it goes on with it,
+// though the machine has seen it end meanwhile.
+TEST_P(DiskChange, GoesOnFromASnapshotAsItWould) {
     test_drive_boot(DRIVE_TYPE_1541);
     test_drive_run(1000);
-    ASSERT_TRUE(file_system_attach_disk(8, make_disk("disk.d64")));
+    GetParam().change(make_disk("disk.d64"));
     const std::string name = save();
     const bytes_t straight = senses();
-    ASSERT_THAT(straight, testing::Contains(0)) << "the flicker";
+    ASSERT_THAT(straight, testing::Contains(0));
     ASSERT_TRUE(machine_read_snapshot(name));
     EXPECT_EQ(senses(), straight);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    DriveSnapshot, DiskChange,
+    testing::Values(disk_change_t{"InToAnEmptyDrive",
+                                  [](const std::string& disk) {
+                                      ASSERT_TRUE(file_system_attach_disk(8, disk));
+                                  }},
+                    disk_change_t{"OutAndInAgain",
+                                  [](const std::string& disk) {
+                                      ASSERT_TRUE(file_system_attach_disk(8, disk));
+                                      senses();
+                                      file_system_detach_disk(8);
+                                      ASSERT_TRUE(file_system_attach_disk(8, disk));
+                                  }},
+                    disk_change_t{"OutSoonAfterIn",
+                                  [](const std::string& disk) {
+                                      ASSERT_TRUE(file_system_attach_disk(8, disk));
+                                      test_drive_run(100000);
+                                      file_system_detach_disk(8);
+                                  }}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DriveSnapshot, EachModelWritesTheModulesOfItsChips) {
     test_drive_boot(DRIVE_TYPE_1001, {"-drive9type", "1571", "-9", make_disk("disk.d64")});
@@ -395,7 +428,8 @@ TEST_P(RoundTrip, ASnapshotReadAndWrittenAtOnceIsTheSame) {
     test_drive_load(program);
     test_drive_run(300000);
     ASSERT_TRUE(maincpu_int_status.irq_sources.any());
-    // The DOS has given the disk a new ID since it was put in.
+    // The disk's BAM names another ID than the disk had when it was put in, as after the DOS has
+    // formatted it anew.
     if (drive_model(type).has_vias())
         patch_disk_sector(disk, 18, 0, 0xA2, {'N', 'W'});
     const std::string dumped = write_file("dumped.ysf", read_file(save()));
@@ -534,11 +568,15 @@ TEST(DriveSnapshot, AD81TravelsInItAndComesBackAsAPrivateFile) {
     EXPECT_FALSE(file_system_get_disk_name(8));
 }
 
-TEST(DriveSnapshot, AWriteProtectedD81ComesBackWriteProtected) {
+class ProtectedD81 : public testing::TestWithParam<drive_type_t> {};
+
+/// Put into a 1581, or into a 1541 that then becomes one.
+TEST_P(ProtectedD81, ComesBackFromASnapshotWriteProtected) {
     namespace fs = std::filesystem;
     const std::string disk = make_disk("disk.d81", {file_to_load()}, DISK_IMAGE_TYPE_D81);
     fs::permissions(disk, fs::perms::owner_read);
-    test_drive_boot(DRIVE_TYPE_1581, {"-8", disk});
+    test_drive_boot(GetParam(), {"-8", disk});
+    ASSERT_TRUE(resources_set_value("Drive8Type", DRIVE_TYPE_1581));
     const std::string name = write_file("protected.ysf", read_file(save({.disks = true})));
 
     ASSERT_TRUE(machine_read_snapshot(name));
@@ -549,6 +587,9 @@ TEST(DriveSnapshot, AWriteProtectedD81ComesBackWriteProtected) {
     EXPECT_TRUE(drive[0].controller_image()->read_only);
     expect_same_modules(name, save({.disks = true}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, ProtectedD81, testing::Values(DRIVE_TYPE_1581, DRIVE_TYPE_1541),
+                         testing::PrintToStringParamName());
 
 // A 1571's port shows byte ready as the snapshot stored it, whatever the drive showed before.
 TEST(DriveSnapshot, A1571ShowsTheStoredByteReadyOnItsPort) {
