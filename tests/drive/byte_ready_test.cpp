@@ -277,23 +277,9 @@ constexpr int own_mode_pages = 28;
 constexpr int own_mode_track = 33;
 constexpr int own_mode_period = 250;
 
-/// At 2 MHz a byte of the slowest zone takes 64 cycles. Whether the DOS waits for it on the
-/// byte-ready bit of VIA1's port A, which a BIT also copies into N and, from the port's bit 6, into
-/// V, or on V itself, each byte is seen once, however the byte falls within the wait.
-TEST_P(OwnMode, ReadsEveryByteOfATrackInOrder) {
-    const auto [name, port_a, wait] = GetParam();
-    test_drive_boot(DRIVE_TYPE_1571, {"-8", make_disk("disk.d71", {}, DISK_IMAGE_TYPE_D71)});
-    seek(own_mode_track);
-    test_drive_call(util_format("put VIA1+PRA,$%02x\n rts", port_a));
-    ASSERT_EQ(drive[0].clock_frequency, 2);
-    ASSERT_EQ(drive[0].head.current_half_track > 70, (port_a & 0x04) != 0);
-    const std::span<uint8_t> surface = drive[0].head.gcr_track;
-    ASSERT_EQ(surface.size() % own_mode_period, 0U);
-    for (size_t i = 0; i < surface.size(); ++i)
-        surface[i] = u8(i % own_mode_period);
-
-    const bytes_t misses =
-        test_drive_call(util_format(R"(
+/// Counts the bytes that do not follow the one before, over more than a revolution.
+std::string own_mode_reader(const char* wait) {
+    return util_format(R"(
 last = $30
 misses = $31
 count = $33
@@ -328,10 +314,66 @@ good:   inc count
         note
         lda misses+1
         note
-        put VIA1+PRA,$00
         rts)",
-                                    wait, wait, own_mode_period, own_mode_pages));
-    EXPECT_EQ(misses, (bytes_t{0, 0}));
+                       wait, wait, own_mode_period, own_mode_pages);
+}
+
+/// Writes bytes that count up from 125 over more than a revolution. The head finishes the byte
+/// under it when it is switched to reading, so that byte is given the next in turn first, and the
+/// port stops driving its lines only once the byte has passed.
+std::string own_mode_writer(const char* wait) {
+    return util_format(R"(
+count = $33
+        lda #0
+        sta count
+        sta count+1
+        put VIA2+DDRA,$ff
+        put VIA2+PCR,$ce        ; CB2 low: the head writes
+        ldx #125
+next:
+%s      stx HEAD
+        inx
+        cpx #%d
+        bne counted
+        ldx #0
+counted: inc count
+        bne next
+        inc count+1
+        lda count+1
+        cmp #%d
+        bne next
+%s      stx HEAD
+        put VIA2+PCR,$ee
+%s      put VIA2+DDRA,0
+        rts)",
+                       wait, own_mode_period, own_mode_pages, wait, wait);
+}
+
+/// At 2 MHz a byte of the slowest zone takes 64 cycles. Whether the DOS waits for it on the
+/// byte-ready bit of VIA1's port A, which a BIT also copies into N and, from the port's bit 6, into
+/// V, or on V itself, each byte is seen once, however the byte falls within the wait: as it reads,
+/// and as it writes.
+TEST_P(OwnMode, ReadsAndWritesEveryByteOfATrackInOrder) {
+    const auto [name, port_a, wait] = GetParam();
+    test_drive_boot(DRIVE_TYPE_1571, {"-8", make_disk("disk.d71", {}, DISK_IMAGE_TYPE_D71)});
+    seek(own_mode_track);
+    test_drive_call(util_format("put VIA1+PRA,$%02x\n rts", port_a));
+    ASSERT_EQ(drive[0].clock_frequency, 2);
+    ASSERT_EQ(drive[0].head.current_half_track > 70, (port_a & 0x04) != 0);
+    const std::span<uint8_t> surface = drive[0].head.gcr_track;
+    ASSERT_EQ(surface.size() % own_mode_period, 0U);
+    for (size_t i = 0; i < surface.size(); ++i)
+        surface[i] = u8(i % own_mode_period);
+    const bytes_t before(surface.begin(), surface.end());
+    EXPECT_EQ(test_drive_call(own_mode_reader(wait)), (bytes_t{0, 0})) << "the test's track";
+
+    test_drive_call(own_mode_writer(wait));
+    EXPECT_NE(bytes_t(surface.begin(), surface.end()), before);
+    size_t breaks = 0;
+    for (size_t i = 0; i < surface.size(); ++i)
+        breaks += surface[(i + 1) % surface.size()] != (surface[i] + 1) % own_mode_period ? 1 : 0;
+    EXPECT_EQ(breaks, 0U);
+    EXPECT_EQ(test_drive_call(own_mode_reader(wait)), (bytes_t{0, 0})) << "the drive's track";
 }
 
 INSTANTIATE_TEST_SUITE_P(
