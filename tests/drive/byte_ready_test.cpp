@@ -254,9 +254,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The 1571 in its own mode ----
 
+/// What a 1571's VIA1 port A puts out: the upper side, and 2 MHz.
+constexpr uint8_t pa_side_1 = 0x04;
+constexpr uint8_t pa_two_mhz = 0x20;
+
+/// The half tracks of the lower side end here.
+constexpr int last_half_track_of_side_0 = 70;
+
 struct own_mode_case_t {
     const char* name;
-    /// What VIA1's port A puts out: 2 MHz, and the side.
     uint8_t port_a;
     /// Waits for the next byte.
     const char* wait;
@@ -359,7 +365,8 @@ TEST_P(OwnMode, ReadsAndWritesEveryByteOfATrackInOrder) {
     seek(own_mode_track);
     test_drive_call(util_format("put VIA1+PRA,$%02x\n rts", port_a));
     ASSERT_EQ(drive[0].clock_frequency, 2);
-    ASSERT_EQ(drive[0].head.current_half_track > 70, (port_a & 0x04) != 0);
+    ASSERT_EQ(drive[0].head.current_half_track > last_half_track_of_side_0,
+              (port_a & pa_side_1) != 0);
     const std::span<uint8_t> surface = drive[0].head.gcr_track;
     ASSERT_EQ(surface.size() % own_mode_period, 0U);
     for (size_t i = 0; i < surface.size(); ++i)
@@ -378,10 +385,11 @@ TEST_P(OwnMode, ReadsAndWritesEveryByteOfATrackInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Drive1571, OwnMode,
-    testing::Values(own_mode_case_t{"PortSide0", 0x20, " bit VIA1+PRA_QUIET\n bmi .-3\n"},
-                    own_mode_case_t{"PortSide1", 0x24, " bit VIA1+PRA_QUIET\n bmi .-3\n"},
-                    own_mode_case_t{"OverflowSide0", 0x20, " bvc .\n clv\n"},
-                    own_mode_case_t{"OverflowSide1", 0x24, " bvc .\n clv\n"}),
+    testing::Values(own_mode_case_t{"PortSide0", pa_two_mhz, " bit VIA1+PRA_QUIET\n bmi .-3\n"},
+                    own_mode_case_t{"PortSide1", pa_two_mhz | pa_side_1,
+                                    " bit VIA1+PRA_QUIET\n bmi .-3\n"},
+                    own_mode_case_t{"OverflowSide0", pa_two_mhz, " bvc .\n clv\n"},
+                    own_mode_case_t{"OverflowSide1", pa_two_mhz | pa_side_1, " bvc .\n clv\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 // A 1541 acknowledges byte ready only through V, so its port's state is stale when it becomes a
@@ -392,7 +400,8 @@ TEST(Drive1571, ShowsOnItsPortNoByteThatItsVHadErasedAsA1541) {
     drive[0].head.byte_ready_port = true;
     ASSERT_TRUE(resources_set_value("Drive8Type", DRIVE_TYPE_1571));
     test_drive_run(200000); // the DOS starts again
-    EXPECT_EQ(test_drive_call("lda VIA1+PRA_QUIET\n and #$80\n note\n rts"), bytes_t{0x80});
+    EXPECT_EQ(test_drive_call("lda VIA1+PRA_QUIET\n and #NO_BYTE_READY\n note\n rts"),
+              bytes_t{0x80});
 }
 
 } // namespace

@@ -84,19 +84,25 @@ TEST(DriveSnapshot, ATransferTimedByCyclesSurvivesItAtAnyPoint) {
 
 // ---- A transfer, and a snapshot of it read in a process of its own ----
 
-/// A file of eight blocks, which lie one behind the other from 17/0 on.
+/// A file of eight blocks, which lie one behind the other from 17/0 on. A block holds 254 bytes of
+/// it behind its link.
 constexpr int file_blocks = 8;
+constexpr int file_track = 17;
+constexpr size_t bytes_per_block = 254;
 
 disk_file_t long_file() {
-    return {"LONG", patterned_bytes(file_blocks * 254, 7)};
+    return {"LONG", patterned_bytes(file_blocks * bytes_per_block, 7)};
 }
+
+/// Where the computer counts the bytes that have arrived, in two bytes.
+constexpr uint16_t arrived_count = 0x04;
 
 /// The drive reads the file's blocks one after the other and sends each whole, links and all; the
 /// computer counts every byte that arrives.
 void start_file_transfer() {
-    test_drive_load(R"(
+    test_drive_load("file_track = " + std::to_string(file_track) + R"(
         put BUS,CLK_OUT
-        put TRACK,17
+        put TRACK,file_track
         put SECTOR,0
 block:  lda TRACK
         jsr SEEK
@@ -109,11 +115,13 @@ block:  lda TRACK
         sta SECTOR
         jmp block
 sent:   rts)");
-    test_machine_load("dest = $fb\ncount = $04\n" + quiet_bus + R"(
+    test_machine_load(util_format("dest = $fb\ncount = $%02x\nreceived = $%04x\n", arrived_count,
+                                  received_start) +
+                      quiet_bus + R"(
         sty count
         sty count+1
         sty dest
-        lda #>$4000
+        lda #>received
         sta dest+1
 byte:)" + receive_byte +
                       R"(
@@ -134,19 +142,22 @@ more:   lda count+1
 }
 
 unsigned bytes_arrived() {
-    return mem_ram[0x04] | mem_ram[0x05] << 8;
+    return mem_ram[arrived_count] | mem_ram[arrived_count + 1] << 8;
 }
 
 /// Where the snapshot is taken: the drive has yet to read the fifth block.
-constexpr unsigned bytes_before_snapshot = 3 * 256 + 100;
+constexpr unsigned bytes_before_snapshot = 3 * sector_size + 100;
+
+/// An arrival as `arrivals` notes it: the clock, then the byte.
+constexpr size_t arrival_size = 5;
 
 /// Each byte that arrives from now on, and the clock of the instruction after its store.
 bytes_t arrivals() {
     bytes_t arrived;
-    for (unsigned i = bytes_arrived(); i < file_blocks * 256U; ++i) {
+    for (unsigned i = bytes_arrived(); i < file_blocks * unsigned{sector_size}; ++i) {
         test_machine_run_until([i] { return bytes_arrived() > i; });
-        arrived.resize(arrived.size() + 5);
-        put_le32(arrived, arrived.size() - 5, maincpu_clk);
+        arrived.resize(arrived.size() + arrival_size);
+        put_le32(arrived, arrived.size() - arrival_size, maincpu_clk);
         arrived.back() = mem_ram[received_start + i];
     }
     return arrived;
@@ -157,9 +168,10 @@ void expect_same_arrivals(const bytes_t& resumed, const bytes_t& expected) {
     ASSERT_EQ(resumed.size(), expected.size());
     const size_t differs_at =
         size_t(std::ranges::mismatch(resumed, expected).in1 - resumed.begin());
+    const size_t arrival = differs_at / arrival_size;
     EXPECT_EQ(differs_at, resumed.size())
-        << "byte " << differs_at / 5 << " arrives at " << get_le32(resumed, differs_at / 5 * 5)
-        << " rather than " << get_le32(expected, differs_at / 5 * 5);
+        << "byte " << arrival << " arrives at " << get_le32(resumed, arrival * arrival_size)
+        << " rather than " << get_le32(expected, arrival * arrival_size);
 }
 
 void start_transfer(drive_type_t type, const std::string& disk) {
@@ -195,18 +207,22 @@ TEST_P(FreshProcess, ASnapshotGoesOnToTheSameBytesInTheSameCycles) {
     // The straight run has received the file's blocks, from where the snapshot was taken on.
     bytes_t blocks;
     for (int sector = 0; sector < file_blocks; ++sector) {
-        const sector_t block = read_disk_sector(disk, 17, sector);
+        const sector_t block = read_disk_sector(disk, file_track, sector);
         blocks.insert(blocks.end(), block.begin(), block.end());
     }
-    ASSERT_EQ(expected.size(), 5 * (blocks.size() - bytes_before_snapshot));
-    for (size_t i = 0; i < expected.size() / 5; ++i)
-        ASSERT_EQ(expected[5 * i + 4], blocks[bytes_before_snapshot + i]) << i;
+    ASSERT_EQ(expected.size(), arrival_size * (blocks.size() - bytes_before_snapshot));
+    for (size_t i = 0; i < expected.size() / arrival_size; ++i)
+        ASSERT_EQ(expected[arrival_size * i + arrival_size - 1], blocks[bytes_before_snapshot + i])
+            << i;
 
     test_drive_boot(GetParam(), {"-8", disk});
     ASSERT_TRUE(machine_read_snapshot(dumped));
     ASSERT_EQ(bytes_arrived(), bytes_before_snapshot);
     expect_same_arrivals(arrivals(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
+                         testing::PrintToStringParamName());
 
 // What happened to the disks of the machine that reads a snapshot is no part of the snapshot's
 // machine.
@@ -225,13 +241,11 @@ TEST(DriveSnapshot, ADiskChangedBeforeTheReadIsNoneOfTheSnapshotsBusiness) {
     ASSERT_TRUE(machine_read_snapshot(earlier));
     file_system_detach_disk(8);
     ASSERT_TRUE(file_system_attach_disk(8, disk));
-    ASSERT_LT(later_clk - earlier_clk, 800000U);
+    constexpr clk_t empty_spell_cycles = 800000;
+    ASSERT_LT(later_clk - earlier_clk, empty_spell_cycles);
     ASSERT_TRUE(machine_read_snapshot(later));
     expect_same_arrivals(arrivals(), expected);
 }
-
-INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
-                         testing::PrintToStringParamName());
 
 /// What the write-protect sense shows, 16 times, 100000 cycles apart.
 bytes_t senses() {
@@ -598,7 +612,7 @@ TEST(DriveSnapshot, A1571ShowsTheStoredByteReadyOnItsPort) {
     constexpr int byte_ready_offset = 4 + 12;
     for (const int stored : {1, 0, 1}) {
         ASSERT_TRUE(read_changed(name, "DRIVE", byte_ready_offset, {u8(stored)}));
-        EXPECT_EQ(test_drive_call("lda VIA1+PRA_QUIET\n and #$80\n note\n rts"),
+        EXPECT_EQ(test_drive_call("lda VIA1+PRA_QUIET\n and #NO_BYTE_READY\n note\n rts"),
                   bytes_t{u8(stored != 0 ? 0 : 0x80)})
             << stored;
     }
