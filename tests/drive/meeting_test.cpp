@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -390,6 +391,263 @@ INSTANTIATE_TEST_SUITE_P(
                     // A rising PA7 of RIOT2 interrupts, and a read of the flags drops PA7's.
                     edge_case_t{"Ieee8050", DRIVE_TYPE_8050, " sta $0287\n lda $0285", 8,
                                 ieee_release, ieee_assert}),
+    [](const auto& test) { return test.param.name; });
+
+// ---- A pulse between two looks ----
+
+/// A drive of one model, as the pulse below needs it.
+struct pulse_case_t {
+    const char* name;
+    drive_type_t type;
+    const char* lines; ///< The port that the serial bus reaches.
+    std::string setup; ///< What the drive's program does first: lets go of the bus, sets its rate.
+    clk_t rate;        ///< Millions of the drive's cycles in a second.
+};
+
+void PrintTo(const pulse_case_t& pulse_case, std::ostream* os) {
+    *os << pulse_case.name;
+}
+
+constexpr clk_t pulse_cycles = 68;
+constexpr clk_t look_distance = 70;
+constexpr int delays = 301;
+
+/// Each time the computer releases ATN, the drive pulls CLK for 68 of its cycles, some 140 of the
+/// computer's cycles later. It polls in loops of 11 cycles, and every way from one poll to the
+/// next takes a multiple of 11 cycles, so that its polls keep their phase. The computer's 65536
+/// cycles are 66517 of a 1 MHz drive's, 11 times 6047, or twice that at 2 MHz, so a computer that
+/// releases ATN every 65536 cycles is seen by the same poll of the loop each time.
+std::string pulsing_drive(const pulse_case_t& pulse_case) {
+    // The pull is made 12 cycles and the wait after the read of the poll that sees the release,
+    // and the next poll reads 87 cycles and the wait after it; the poll that sees ATN asserted is
+    // followed 13 cycles and the wait `rearm` later.
+    const clk_t wait = (pulse_case.rate == 1 ? 12 : 26) * 11 + 1;
+    constexpr clk_t rearm = 9;
+    return pulse_case.setup + util_format(R"(
+lines = %s
+        jmp wait_release
+        align 256
+wait_release:
+        bit lines
+        bpl released
+        nop
+        jmp wait_release
+released:
+        jmp pulse
+wait_assert:
+        bit lines
+        bmi asserted
+        nop
+        jmp wait_assert
+asserted:
+        jmp again
+pulse:
+%s
+        put lines,CLK_OUT
+%s
+        put lines,0
+        jmp wait_assert
+again:
+%s
+        jmp wait_release)",
+                                          pulse_case.lines, delay(wait).c_str(),
+                                          delay(pulse_cycles - 6).c_str(), delay(rearm).c_str());
+}
+
+constexpr uint16_t looks_start = 0x2000;
+
+/// For each delay d from 0 to 300, the computer releases ATN, looks at the bus 12 + d cycles
+/// after the cycle of its store and 70 cycles after that, and asserts ATN again. It notes both
+/// looks and the low and high byte of a timer whose period is 65536 cycles, four bytes at
+/// `looks_start` + 4d. A trial takes 65536 cycles. Its variable delays go through runs of $C9, in
+/// which every byte costs one cycle: CMP #$C9 for two, and the end, $C5 $EA, takes 3 as CMP $EA
+/// or, entered one byte earlier, 4 as CMP #$C5 and NOP.
+std::string looking_computer() {
+    // The trial's fixed cycles, with the loop that takes up the rest.
+    constexpr clk_t fixed = 556;
+    constexpr clk_t outer_loops = 50;
+    constexpr clk_t loops = 1286 * outer_loops + 1;
+    return util_format(R"(
+delay = $f0
+enter1 = $f2
+enter2 = $f4
+looks = $f6
+look1 = $fa
+look2 = $fb
+timer = $fc
+        sei
+        lda #0
+        sta $d011
+        sta delay
+        sta delay+1
+        lda #<$%04x
+        sta looks
+        lda #>$%04x
+        sta looks+1
+        lda #$3f
+        sta $dd02
+        lda #$0b
+        sta $dd00
+        lda #$7f
+        sta $dc0d
+        lda #$ff
+        sta $dc04
+        sta $dc05
+        lda #$11
+        sta $dc0e
+blank:  bit $d011
+        bpl blank
+        jmp trial
+        align 256
+pad:    ldx #%d
+outer:  ldy #0
+inner:  dey
+        bne inner
+        dex
+        bne outer
+%s
+trial:  lda $dc04
+        sta timer
+        lda $dc05
+        sta timer+1
+        sec
+        lda #<run1_end
+        sbc delay
+        sta enter1
+        lda #>run1_end
+        sbc delay+1
+        sta enter1+1
+        clc
+        lda #<(run2_end - %d)
+        adc delay
+        sta enter2
+        lda #>(run2_end - %d)
+        adc delay+1
+        sta enter2+1
+        lda #$03
+        sta $dd00
+        jmp (enter1)
+        ds.b %d, $c9
+run1_end:
+        byte $c5, $ea
+        lda $dd00
+        sta look1
+%s
+        lda $dd00
+        sta look2
+        ldy #0
+        lda look1
+        sta (looks),y
+        iny
+        lda look2
+        sta (looks),y
+        iny
+        lda timer
+        sta (looks),y
+        iny
+        lda timer+1
+        sta (looks),y
+        jmp (enter2)
+        ds.b %d, $c9
+run2_end:
+        byte $c5, $ea
+        lda #$0b
+        sta $dd00
+        clc
+        lda looks
+        adc #4
+        sta looks
+        lda looks+1
+        adc #0
+        sta looks+1
+        clc
+        lda delay
+        adc #1
+        sta delay
+        lda delay+1
+        adc #0
+        sta delay+1
+        lda delay
+        eor #<%d
+        sta look1
+        lda delay+1
+        eor #>%d
+        ora look1
+        beq done
+        jmp pad
+done:   lda #$1b
+        sta $d011
+        rts)",
+                       looks_start, looks_start, int{outer_loops},
+                       delay(65536 - fixed - loops).c_str(), delays - 1, delays - 1, delays - 1,
+                       delay(look_distance - 7).c_str(), delays - 1, delays, delays);
+}
+
+class PulseBetweenLooks : public testing::TestWithParam<pulse_case_t> {};
+
+// The drive's 68 cycles last 66.997 of the computer's at 1 MHz and 33.498 at 2 MHz, and so hold
+// either that number's whole part of the computer's reads or one more, as the two clocks' phase
+// falls. The looks 70 cycles apart see the pulse at twice as many delays, and between, where the
+// first comes before the pulse and the second after it, they miss it at 70 less that many.
+TEST_P(PulseBetweenLooks, TwoLooks70CyclesApartMissItAsTheClockRatesSay) {
+    const pulse_case_t& pulse_case = GetParam();
+    test_drive_boot(pulse_case.type);
+    quiet_computer();
+    test_drive_load(pulsing_drive(pulse_case));
+    test_drive_run(1000);
+    test_machine_call(looking_computer(), (delays + 1) * 65536);
+
+    const bytes_t noted = test_machine_peek(looks_start, 4 * delays);
+    std::vector<bool> first(delays), second(delays);
+    for (int d = 0; d < delays; ++d) {
+        // Every trial meets the drive at the same phase of the two clocks.
+        ASSERT_EQ(noted[4 * d + 2], noted[2]) << "delay " << d;
+        ASSERT_EQ(noted[4 * d + 3], noted[3]) << "delay " << d;
+        first[d] = (noted[4 * d] & 0x40) == 0;
+        second[d] = (noted[4 * d + 1] & 0x40) == 0;
+    }
+
+    // The first look sees the pulse at one run of delays, and the second 70 delays earlier.
+    const auto begin = std::find(first.begin(), first.end(), true);
+    const auto end = std::find(begin, first.end(), false);
+    ASSERT_EQ(std::find(end, first.end(), true), first.end());
+    const int seen_from = int(begin - first.begin());
+    const int seen = int(end - begin);
+    ASSERT_GE(seen_from, int{look_distance});
+    for (int d = 0; d < delays; ++d)
+        EXPECT_EQ(second[d], d + look_distance < delays && first[d + look_distance]) << d;
+
+    const double pulse = double(pulse_cycles) * C64_PAL_CYCLES_PER_SEC / (pulse_case.rate * 1e6);
+    const int reads_in_pulse = int(pulse);
+    EXPECT_TRUE(seen == reads_in_pulse || seen == reads_in_pulse + 1) << seen << " of " << pulse;
+
+    int misses = 0;
+    int between = 0;
+    for (int d = 0; d < delays; ++d) {
+        if (!first[d] && !second[d]) {
+            ++misses;
+            between += d > seen_from - int{look_distance} && d < seen_from ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(misses, delays - 2 * seen);
+    EXPECT_EQ(between, int{look_distance} - seen);
+    const double window = double(look_distance) - pulse;
+    EXPECT_TRUE(between == int(window) || between == int(window) + 1)
+        << between << " of " << window;
+}
+
+const std::string release_bus = " put BUS,0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Drives, PulseBetweenLooks,
+    testing::Values(pulse_case_t{"Drive1541", DRIVE_TYPE_1541, "BUS", release_bus, 1},
+                    pulse_case_t{"Drive1541II", DRIVE_TYPE_1541II, "BUS", release_bus, 1},
+                    pulse_case_t{"Drive1571", DRIVE_TYPE_1571, "BUS", release_bus, 1},
+                    pulse_case_t{"Drive1571At2MHz", DRIVE_TYPE_1571, "BUS",
+                                 release_bus + " put VIA1+PRA,$20\n", 2},
+                    // The 1581's CIA has its outputs to set first.
+                    pulse_case_t{"Drive1581", DRIVE_TYPE_1581, "$4001",
+                                 " put $4001,0\n put $4003,$1a\n", 2}),
     [](const auto& test) { return test.param.name; });
 
 } // namespace
