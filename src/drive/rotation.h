@@ -75,6 +75,8 @@ struct drive_disk_t {
     uint8_t disk_id1 = 0;
     uint8_t disk_id2 = 0;
     bool ask_extend_disk_image = false;
+    /// The user has been told that something the drive wrote has no place in the image.
+    bool told_of_lost_track = false;
 
     interval_t detach_clk;        ///< A disk slides out.
     interval_t attach_detach_clk; ///< The drive stands empty between two disks.

@@ -3,6 +3,9 @@
 #include "drive/unit.h"
 #include "drive/upcalls.h"
 #include "services/bytes.h"
+#include "services/run_mode.h"
+#include "services/upcalls.h"
+#include "services/util.h"
 
 #include <algorithm>
 
@@ -76,13 +79,37 @@ bool may_extend(drive_t& unit) {
     return unit.extend_image_policy == extend_on_access;
 }
 
+/// Says, the first time after a disk went in, that what the drive wrote on a track stays on the
+/// surface only, because no image of this kind holds more than `most_tracks`. A 1571 writes its
+/// upper side on tracks 36 to 70 of the surface.
+void report_lost_track(drive_t& unit, int most_tracks, int track) {
+    if (unit.disk.told_of_lost_track)
+        return;
+    unit.disk.told_of_lost_track = true;
+    const char* const type = disk_image_type_name(unit.image->type);
+    const std::string text =
+        unit.type == DRIVE_TYPE_1571 && track > standard_1541_tracks
+            ? util_format("Unit %d: A %s disk image holds one side of the disk only: what the "
+                          "drive writes on the other side is not saved.  A D71 disk image holds "
+                          "both sides.",
+                          unit.number(), type)
+            : util_format(
+                  "Unit %d: This %s disk image holds no more than %d tracks: what the drive "
+                  "writes on track %d is not saved.",
+                  unit.number(), type, most_tracks, track);
+    log_error(drive_common.log, "%s", text.c_str());
+    if (!console_mode)
+        ui_error("%s", text.c_str());
+}
+
 /// Tells whether a sector image has room for a track, after extending it if the policy allows that.
 bool make_room(drive_t& unit, int track) {
     disk_image_t& image = *unit.image;
-    if (image.type == DISK_IMAGE_TYPE_D71)
-        return track <= image.tracks;
-    if (track > extended_1541_tracks)
+    const int most_tracks = image.type == DISK_IMAGE_TYPE_D71 ? image.tracks : extended_1541_tracks;
+    if (track > most_tracks) {
+        report_lost_track(unit, most_tracks, track);
         return false;
+    }
     if (track <= image.tracks)
         return true;
     if (image.read_only || !may_extend(unit))
@@ -137,6 +164,8 @@ void drive_gcr_data_writeback(drive_t& unit) {
         unit.head.gcr_dirty_track = false;
         if (track <= image.tracks)
             disk_image_write_gcr_track(image, track);
+        else
+            report_lost_track(unit, image.tracks, track);
         return;
     }
 
@@ -179,6 +208,7 @@ bool drive_attach_image(disk_image_t& image, int unit) {
     if (disk.detach_clk.pending())
         disk.attach_detach_clk = {target.clk};
     disk.ask_extend_disk_image = true;
+    disk.told_of_lost_track = false;
     if (!is_gcr_disk(image.type))
         return false;
 

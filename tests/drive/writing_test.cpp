@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -162,6 +163,11 @@ TEST(FortyTracks, TheImageGrowsOnlyAsThePolicySays) {
 
     ASSERT_TRUE(resources_set_value("Drive8ExtendImagePolicy", 2));
     format_and_leave(41);
+    format_and_leave(42);
+    EXPECT_THAT(test_window.messages(),
+                testing::ElementsAre("Extend image to 40-track format?",
+                                     AllOf(HasSubstr("Unit 8"), HasSubstr("no more than 40 tracks"),
+                                           HasSubstr("track 41"))));
     bytes_t expected = read_file(disk);
     EXPECT_THAT(log_text(), HasSubstr("Could not find header of T:40 S:0."));
     format_and_leave(37, patterned_bytes(256, 2));
@@ -241,6 +247,83 @@ TEST(Drive1571, WritesTheSecondSideAndKeepsItsBitRateAt2Mhz) {
     EXPECT_EQ(drive[0].head.current_half_track, 6);
     EXPECT_EQ(read_file(disk), expected);
 }
+
+// ---- A D64 in a 1571 in its own mode ----
+
+/// What a 1571's VIA1 port A puts out: 2 MHz, and the upper side.
+constexpr uint8_t pa_two_mhz = 0x20;
+constexpr uint8_t pa_side_1 = 0x04;
+
+void select_side(int side) {
+    test_drive_call(util_format("put VIA1+PRA,$%02x\n rts", pa_two_mhz | (side ? pa_side_1 : 0)));
+}
+
+/// The DOS knows the tracks of the upper side by the numbers 36 to 70.
+void format_upper_track(int track, const bytes_t& data) {
+    test_drive_poke(test_drive_buffer, data);
+    test_drive_call(
+        util_format("put SECTOR,0\n put TRACK,%d\n lda #%d\n jsr SEEK\n jmp FORMAT_SECTOR",
+                    standard_1541_tracks + track, track));
+}
+
+struct lost_side_case_t {
+    const char* name;
+    int extend_policy;
+    size_t image_size;
+};
+
+class SecondSideOnAD64 : public testing::TestWithParam<lost_side_case_t> {};
+
+/// A D64 holds the lower side and, extended, the first five tracks of the upper side as its tracks
+/// 36 to 40, with the 17 sectors of a 1541's track there. The rest of the upper side is not saved,
+/// and the user hears of it once for each disk that goes in.
+TEST_P(SecondSideOnAD64, IsNotSavedAndTheUserIsToldOnce) {
+    const auto [name, policy, image_size] = GetParam();
+    const std::string disk = boot_with_disk(
+        DISK_IMAGE_TYPE_D64, {"-drive8extend", std::to_string(policy)}, DRIVE_TYPE_1571);
+    const bytes_t lower = patterned_bytes(256, 3);
+    const bytes_t upper = patterned_bytes(256, 4);
+    const std::string copy = write_file("expected.d64", read_file(disk));
+    const int lower_tracks[] = {1, 17, 35};
+    for (const int track : lower_tracks)
+        patch_disk_sector(copy, track, 0, 0, lower);
+    bytes_t expected = read_file(copy);
+    expected.resize(image_size);
+    for (int track = standard_1541_tracks + 1; track <= extended_1541_tracks; ++track) {
+        const size_t first_sector = 683 + 17 * (track - standard_1541_tracks - 1);
+        if (expected.size() > first_sector * 256)
+            std::ranges::copy(upper, expected.begin() + first_sector * 256);
+    }
+
+    select_side(0);
+    for (const int track : lower_tracks)
+        write_sector(track, 0, lower);
+    select_side(1);
+    for (int track = 1; track <= standard_1541_tracks; ++track)
+        format_upper_track(track, upper);
+    select_side(0);
+    seek(18);
+    const auto told = testing::ElementsAre(AllOf(HasSubstr("Unit 8"), HasSubstr("D71")));
+    EXPECT_THAT(test_window.messages(), told);
+    ASSERT_FALSE(test_window.messages().empty());
+    EXPECT_THAT(log_text(), HasSubstr(test_window.messages().front()));
+    file_system_detach_disk(8);
+    EXPECT_THAT(test_window.messages(), told);
+    EXPECT_EQ(read_file(disk), expected);
+
+    ASSERT_TRUE(file_system_attach_disk(8, disk));
+    select_side(1);
+    format_upper_track(20, upper);
+    format_upper_track(21, upper);
+    select_side(0);
+    EXPECT_EQ(test_window.messages().size(), 2U);
+    EXPECT_EQ(read_file(disk), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drive1571, SecondSideOnAD64,
+                         testing::Values(lost_side_case_t{"NeverExtended", 0, size_35_tracks},
+                                         lost_side_case_t{"ExtendedOnAccess", 2, size_40_tracks}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(G64Files, OneWithTheRecordsOfItsLongestTrackIsReadAndWritten) {
     const std::string disk = make_tight_g64("tight.g64", make_disk("disk.d64", {file_to_load()}));
