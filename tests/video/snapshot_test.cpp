@@ -1,9 +1,14 @@
 #include "beam.h"
 
+#include "c64/machine.h"
+#include "machine/upcalls.h"
 #include "services/snapshot.h"
 #include "support/test_window.h"
 
 #include <gmock/gmock.h>
+
+#include <filesystem>
+#include <set>
 
 namespace {
 
@@ -135,6 +140,153 @@ TEST(VicSnapshot, OverlongValuesAreCutAndAStraySpriteFetchIsDropped) {
     EXPECT_LT(std::ranges::max(vic_ii_frame_buffer().data), 16);
     finish_frame();
     EXPECT_TRUE(test_window.pixels == picture);
+}
+
+/// Where the CPU enters one of the handlers below, and the clock at which that line fell.
+struct entry_t {
+    uint16_t handler;
+    clk_t clock;
+    clk_t line_clk;
+
+    bool operator==(const entry_t&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const entry_t& entry) {
+    return out << "$" << std::hex << entry.handler << std::dec << " at " << entry.clock
+               << " (line fell at " << entry.line_clk << ")";
+}
+
+/// How a snapshot is taken at an instruction boundary: by a machine stopped there before the due
+/// alarms have run, as the window's commands do it in a trap after them, and in a trap that the
+/// entry of an NMI (the RESTORE key's) has put off by seven cycles.
+enum class taken_t { stopped, in_trap, after_nmi };
+
+TEST(VicSnapshot, ARasterInterruptAroundTheFrameEndComesInItsCycleAfterASnapshot) {
+    constexpr clk_t frame = C64_PAL_CYCLES_PER_RFSH;
+    test_machine_boot();
+    // Through the last and the first line of each frame the CPU runs NOPs with interrupts masked,
+    // one cycle later in every other frame, and then takes the raster interrupt.
+    const program_t program = test_machine_load(R"(
+        sei
+        lda #<irq
+        sta IRQ_VECTOR
+        lda #>irq
+        sta IRQ_VECTOR+1
+        lda #<nmi
+        sta NMI_VECTOR
+        lda #>nmi
+        sta NMI_VECTOR+1
+        lda #1
+        sta $d019
+        sta $d01a
+frame:  sei
+wait:   lda $d012
+        cmp #<309
+        bne wait
+        bit $d011
+        bpl wait
+        lda $02
+        eor #1
+        sta $02
+        beq slide
+slide:  repeat 170
+        nop
+        repend
+        cli
+        nop
+        jmp frame
+irq:    lda $d019
+        sta $d019
+        jmp IRQ_EXIT
+nmi:    rti)");
+    const uint16_t irq = program.symbols.at("irq");
+    const uint16_t nmi = program.symbols.at("nmi");
+
+    // Notes every entry into a handler up to `stop`, and hands on every instruction boundary
+    // before `sweep_end` in the last and the first line of a frame.
+    clk_t sweep_end = 0;
+    const auto run_noting = [&](clk_t stop, const std::function<void()>& at_boundary) {
+        std::vector<entry_t> entries;
+        test_machine_run_until([&] {
+            if (maincpu_regs.pc == irq)
+                entries.push_back({irq, maincpu_clk, maincpu_int_status.irq_clk});
+            if (maincpu_regs.pc == nmi)
+                entries.push_back({nmi, maincpu_clk, maincpu_int_status.nmi_clk});
+            if (maincpu_clk < sweep_end && (beam_line() == 311 || beam_line() == 0))
+                at_boundary();
+            return maincpu_clk >= stop;
+        });
+        return entries;
+    };
+    for (const int compare_line : {0, 1, 311}) {
+        poke({{0xd012, lo(compare_line)}, {0xd011, 0x1b | hi(compare_line) << 7}});
+        // From line 305, through two frame ends.
+        test_machine_run(frame + (305 * cycles_per_line + frame - maincpu_clk % frame) % frame);
+        const std::string start = scratch_path("start.ysf");
+        ASSERT_TRUE(machine_write_snapshot(start));
+        sweep_end = maincpu_clk + frame + 10 * cycles_per_line;
+
+        // The straight run; and the same run writing snapshots as it goes, which changes nothing.
+        std::vector<clk_t> boundaries;
+        const clk_t end = sweep_end + frame + 6 * cycles_per_line;
+        const std::vector<entry_t> straight =
+            run_noting(end, [&] { boundaries.push_back(maincpu_clk); });
+        std::set<clk_t> cycles;
+        for (const clk_t clock : boundaries)
+            cycles.insert(clock % frame);
+        ASSERT_EQ(cycles.size(), 2U * cycles_per_line);
+
+        struct taken_snapshot_t {
+            std::string file;
+            taken_t taken;
+            std::vector<entry_t> straight;
+        };
+        std::vector<taken_snapshot_t> snapshots;
+        const auto save = [&](taken_t taken, const std::vector<entry_t>& entries) {
+            snapshots.push_back(
+                {scratch_path("s" + std::to_string(snapshots.size())), taken, entries});
+            EXPECT_TRUE(machine_write_snapshot(snapshots.back().file));
+        };
+        ASSERT_TRUE(machine_read_snapshot(start));
+        EXPECT_EQ(run_noting(end,
+                             [&] {
+                                 save(taken_t::stopped, straight);
+                                 interrupt_trigger_trap(maincpu_int_status, [&](uint16_t) {
+                                     save(taken_t::in_trap, straight);
+                                 });
+                             }),
+                  straight);
+        // An NMI changes the run, which then goes on straight from the snapshot.
+        for (const clk_t boundary : boundaries) {
+            ASSERT_TRUE(machine_read_snapshot(start));
+            test_machine_run(boundary - maincpu_clk);
+            machine_set_restore_key(true);
+            maincpu_run(1);
+            machine_set_restore_key(false);
+            interrupt_trigger_trap(maincpu_int_status,
+                                   [&](uint16_t) { save(taken_t::after_nmi, {}); });
+            snapshots.back().straight = run_noting(boundary + frame + 16 * cycles_per_line, [] {});
+        }
+
+        // Each read by a machine that has been switched off and on, and run on into the next
+        // frame's raster interrupt.
+        for (const taken_snapshot_t& snapshot : snapshots) {
+            machine_powerup();
+            test_machine_run(1000);
+            ASSERT_TRUE(machine_read_snapshot(snapshot.file));
+            const clk_t clock = maincpu_clk;
+            const clk_t stop = clock + frame + 6 * cycles_per_line;
+            std::vector<entry_t> expected;
+            std::ranges::copy_if(
+                snapshot.straight, std::back_inserter(expected),
+                [&](const entry_t& e) { return e.clock >= clock && e.clock < stop; });
+            const int at_line = beam_line(), at_cycle = beam_cycle();
+            EXPECT_EQ(run_noting(stop, [] {}), expected)
+                << "compare line " << compare_line << ", snapshot in line " << at_line << " cycle "
+                << at_cycle << ", taken " << static_cast<int>(snapshot.taken);
+            std::filesystem::remove(snapshot.file);
+        }
+    }
 }
 
 } // namespace

@@ -14,6 +14,9 @@ namespace {
 constexpr const char* module_name = "VIC-II";
 constexpr snapshot_version_t module_version = {1, 0};
 
+/// The CPU takes as long to enter an interrupt as to run a BRK.
+constexpr clk_t interrupt_entry_cycles = 7;
+
 /// The fields that are checked before the chip may have them.
 struct placement_t {
     uint32_t ram_offset;
@@ -118,9 +121,45 @@ void restore_raster(int line) {
     raster_force_repaint(raster);
 }
 
+/// How many cycles back from the clock an alarm can still have been waiting, because none has run
+/// since. The CPU runs the due alarms at each instruction's boundary before it serves a trap or
+/// the monitor, but a trap served right after an interrupt's entry comes before the alarms of the
+/// entry's seven cycles; and a machine stopped from outside at a boundary has not yet run that
+/// boundary's alarms. Within this reach the CPU cannot have cleared the raster flag nor moved the
+/// compare since: an entry or a BRK writes to no chip, and an instruction without a write cycle
+/// takes two cycles at least. A store may have moved the compare itself.
+clk_t waiting_reach() {
+    const uint8_t opcode = lo(last_opcode_info);
+    if (opcode == opcode_brk)
+        return interrupt_entry_cycles;
+    return maincpu_num_write_cycles[opcode] == 0 ? 2 : 0;
+}
+
+/// The clock of the first raster compare that the saved machine still had to make. The compare of
+/// this frame is to come when its cycle lies after the clock; the one of line 0 comes in cycle 1,
+/// after a snapshot taken where the frame ends. When its cycle has come, it has been made, unless
+/// no alarm has run since then and the raster flag does not show it. A flag that is set makes
+/// the compare's second go change nothing.
+clk_t pending_compare_clk(int line) {
+    const clk_t frame_clk = maincpu_clk - maincpu_clk % vic_ii_cycles_per_frame;
+    const clk_t compare_clk = frame_clk + vic_ii_compare_clk(line);
+    const bool still_waits =
+        maincpu_clk - compare_clk < waiting_reach() && !(vic_ii.irq_status & VIC_II_IRQ_RASTER);
+    return compare_clk > maincpu_clk || still_waits ? compare_clk
+                                                    : compare_clk + vic_ii_cycles_per_frame;
+}
+
+void restart_raster_irq() {
+    vic_ii.raster_irq_line = vic_ii.regs[vic_ii_raster_line] |
+                             (vic_ii.regs[vic_ii_control_1] & vic_ii_raster_bit_8) << 1;
+    if (vic_ii.raster_irq_line >= vic_ii_lines)
+        return;
+    vic_ii.raster_irq_clk = pending_compare_clk(vic_ii.raster_irq_line);
+    alarm_set(vic_ii.raster_irq_alarm, vic_ii.raster_irq_clk);
+}
+
 void restart_alarms(const placement_t& placement) {
-    vic_ii.raster_irq_clk = clk_never;
-    vic_ii_update_raster_irq();
+    restart_raster_irq();
     vic_ii_start_line(vic_ii_clk_in_line(maincpu_clk, 0));
 
     const clk_t fetch_clk = maincpu_clk + placement.fetch_distance;
