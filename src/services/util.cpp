@@ -1,6 +1,7 @@
 #include "services/util.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -12,6 +13,10 @@
 #include "services/run_mode.h"
 
 namespace {
+
+/// The longest text, with its terminating zero, that is formatted only once: the lines of the
+/// logs, the monitor and the sound engines' state are shorter.
+constexpr size_t short_text_limit = 256;
 
 struct {
     uint32_t random = 0x2545F491;
@@ -49,17 +54,23 @@ std::string util_format(const char* format, ...) {
 }
 
 std::string util_vformat(const char* format, va_list arguments) {
-    // Measured, then written straight into the string. A buffer that the C library allocated would
-    // cost a copy; and the address sanitizer, which cannot walk the stack of an allocation made
-    // inside the C library, would record a new call stack for nearly every one, and keep them all.
-    va_list measured;
-    va_copy(measured, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measured);
-    va_end(measured);
+    // Formatted once into a buffer on the stack, which holds nearly every text, and a second time
+    // straight into the string only for a longer one, which the first pass has measured. A buffer
+    // that the C library allocated would cost a copy; and the address sanitizer, which cannot walk
+    // the stack of an allocation made inside the C library, would record a new call stack for
+    // nearly every one, and keep them all.
+    std::array<char, short_text_limit> buffer;
+    va_list first;
+    va_copy(first, arguments);
+    const int length = std::vsnprintf(buffer.data(), buffer.size(), format, first);
+    va_end(first);
     if (length < 0)
         return {};
-    std::string text(static_cast<size_t>(length), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    const auto size = static_cast<size_t>(length);
+    if (size < buffer.size())
+        return std::string(buffer.data(), size);
+    std::string text(size, '\0');
+    std::vsnprintf(text.data(), size + 1, format, arguments);
     return text;
 }
 

@@ -49,6 +49,11 @@ TEST(Util, FormatsTextsOfAnyLength) {
     EXPECT_EQ(util_format("%s", ""), "");
     EXPECT_EQ(util_format("$%04x %s", 0xc000, ".start"), "$c000 .start");
     EXPECT_EQ(util_format("<%s>", long_text.c_str()), "<" + long_text + ">");
+    // Either side of the longest text that is formatted only once, with its terminating zero.
+    for (const size_t length : {254, 255, 256, 257}) {
+        const std::string text(length - 2, 'y');
+        EXPECT_EQ(util_format("<%s>", text.c_str()), "<" + text + ">") << length;
+    }
 }
 
 TEST(Util, ExhaustedMemoryEndsTheProgram) {
