@@ -171,6 +171,11 @@ void drive_gcr_data_writeback(drive_t& unit) {
 
     if (!make_room(unit, track))
         return;
+    // A 1571 lays the first tracks of its upper side, of 21 sectors, where a D64 extended to 40
+    // tracks keeps a 1541's 17.
+    if (unit.type == DRIVE_TYPE_1571 && image.type != DISK_IMAGE_TYPE_D71 &&
+        track > standard_1541_tracks)
+        report_lost_track(unit, image.tracks, track);
     unit.head.gcr_dirty_track = false;
     for (int sector = 0; sector < disk_image_sector_per_track(image.type, track); ++sector) {
         if (const char* failed = save_sector(unit, track, sector))

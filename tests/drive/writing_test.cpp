@@ -318,6 +318,18 @@ TEST_P(SecondSideOnAD64, IsNotSavedAndTheUserIsToldOnce) {
     select_side(0);
     EXPECT_EQ(test_window.messages().size(), 2U);
     EXPECT_EQ(read_file(disk), expected);
+
+    // The upper side's track 1 has 21 sectors, of which an extended image keeps 17; one that is
+    // not extended keeps none, as the user chose. The lower side stays as it was.
+    ASSERT_TRUE(file_system_attach_disk(8, disk));
+    select_side(1);
+    format_upper_track(1, upper);
+    select_side(0);
+    seek(18);
+    EXPECT_EQ(test_window.messages().size(), image_size == size_40_tracks ? 3U : 2U);
+    const bytes_t stored = read_file(disk);
+    ASSERT_EQ(stored.size(), image_size);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.begin() + size_35_tracks, expected.begin()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Drive1571, SecondSideOnAD64,
