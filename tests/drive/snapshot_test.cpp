@@ -224,6 +224,25 @@ TEST_P(FreshProcess, ASnapshotGoesOnToTheSameBytesInTheSameCycles) {
 INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
                          testing::PrintToStringParamName());
 
+// The idle trap leaps to the cycle in which VIA2's timer 1 runs out, where it reads $FFFF before
+// it reloads. A snapshot taken there goes on with the reload.
+TEST(DriveSnapshot, ATimerThatRunsOutAsItIsTakenReloads) {
+    test_drive_boot(DRIVE_TYPE_1541);
+    const via_state_t& via2 = drive[0].via2;
+    for (int i = 0; drive[0].clk != alarm_clk(via2.t1_alarm); ++i) {
+        ASSERT_LT(i, 100);
+        test_drive_run(997);
+    }
+    const std::string name = save();
+    ASSERT_EQ(via2.t1.count(drive[0].clk), 0xFFFF);
+    const clk_t interrupt = alarm_clk(via2.t1_alarm);
+    const std::string counts = "lda VIA2+T1_LOW\n note\n lda VIA2+T1_HIGH\n note\n rts";
+    const bytes_t straight = test_drive_call(counts);
+    ASSERT_TRUE(machine_read_snapshot(name));
+    EXPECT_EQ(alarm_clk(via2.t1_alarm), interrupt);
+    EXPECT_EQ(test_drive_call(counts), straight);
+}
+
 // What happened to the disks of the machine that reads a snapshot is no part of the snapshot's
 // machine.
 TEST(DriveSnapshot, ADiskChangedBeforeTheReadIsNoneOfTheSnapshotsBusiness) {
