@@ -56,6 +56,40 @@ wait:   lda $dd00
         jmp wait)");
 });
 
+// As a BASIC program's GET# loop: the computer has the drive talk for each byte of a file and
+// untalk again, and the DOS idles between two bytes. The kernal's routines speak the protocol.
+const workload_t get_loop("Drive/GetLoop", [] {
+    const std::string disk = make_disk("disk.d64", {{"FILE", patterned_bytes(600)}});
+    test_machine_boot(test_drive_options({"-console", "-8", disk}), test_roms_t::free);
+    test_machine_load(R"(
+again:  lda #2
+        ldx #8
+        ldy #2
+        jsr SETLFS
+        lda #4
+        ldx #<name
+        ldy #>name
+        jsr SETNAM
+        jsr OPEN
+        lda #200
+        sta $02
+byte:   ldx #2
+        jsr CHKIN
+        jsr CHRIN
+        jsr CLRCHN
+        ldy #2
+pause:  dex
+        bne pause
+        dey
+        bne pause
+        dec $02
+        bne byte
+        lda #2
+        jsr CLOSE
+        jmp again
+name:   byte "FILE")");
+});
+
 const workload_t idle("Drive/Idle", [] { test_drive_boot(DRIVE_TYPE_1541, {"-console"}); });
 
 } // namespace

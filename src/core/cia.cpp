@@ -260,6 +260,11 @@ void cia_reset(cia_state_t& cia) {
     drive_line(cia, false, now);
 }
 
+void cia_stop_clock(cia_state_t& cia) {
+    for (alarm_t* alarm : {&cia.ta.alarm, &cia.tb.alarm, &cia.alarm_tod})
+        alarm_unset(*alarm);
+}
+
 uint8_t cia_read(cia_state_t& cia, uint16_t address) {
     // Reads that do not advance the CPU's clock, such as opcode fetches, take a cycle each here.
     clk_t clk = *cia.cpu.clk;

@@ -120,6 +120,10 @@ void cia_init(cia_state_t& cia, const std::string& name, const cia_cpu_t& cpu,
 /// Clears the registers, stops the timers and restarts the time of day from zero.
 void cia_reset(cia_state_t& cia);
 
+/// Stops the chip's clock, as for a chip that is not fitted: it keeps no alarm pending until it is
+/// reset again.
+void cia_stop_clock(cia_state_t& cia);
+
 /// Reads a register in the CPU's current cycle.
 uint8_t cia_read(cia_state_t& cia, uint16_t address);
 

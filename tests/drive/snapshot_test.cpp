@@ -2,6 +2,7 @@
 
 #include "c64/machine.h"
 #include "drive/drive.h"
+#include "drive/iec.h"
 #include "drive/unit.h"
 #include "media/attach.h"
 #include "media/upcalls.h"
@@ -14,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -43,9 +45,8 @@ int module_size(const std::string& name, const char* module) {
 class MidLoad : public testing::TestWithParam<drive_type_t> {};
 
 TEST_P(MidLoad, ResumesToTheSameBytesInTheSameCycle) {
-    // The idle trap would wake for the alarms of chips that the model lacks, and no module has.
-    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-drive8idle",
-                                          "0", "-8", make_disk("disk.d64", {file_to_load()})}),
+    test_machine_boot(test_drive_options({"-drive8type", std::to_string(GetParam()), "-8",
+                                          make_disk("disk.d64", {file_to_load()})}),
                       test_roms_t::free);
     start_kernal_load();
     // The first block has arrived, and the drive is looking for the second.
@@ -223,6 +224,180 @@ TEST_P(FreshProcess, ASnapshotGoesOnToTheSameBytesInTheSameCycles) {
 
 INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
                          testing::PrintToStringParamName());
+
+// The idle trap leaps to the cycle in which VIA2's timer 1 runs out, where it reads $FFFF before
+// it reloads. A snapshot taken there goes on with the reload.
+TEST(DriveSnapshot, ATimerThatRunsOutAsItIsTakenReloads) {
+    test_drive_boot(DRIVE_TYPE_1541);
+    const via_state_t& via2 = drive[0].via2;
+    for (int i = 0; drive[0].clk != alarm_clk(via2.t1_alarm); ++i) {
+        ASSERT_LT(i, 100);
+        test_drive_run(997);
+    }
+    const std::string name = save();
+    ASSERT_EQ(via2.t1.count(drive[0].clk), 0xFFFF);
+    const clk_t interrupt = alarm_clk(via2.t1_alarm);
+    const std::string counts = "lda VIA2+T1_LOW\n note\n lda VIA2+T1_HIGH\n note\n rts";
+    const bytes_t straight = test_drive_call(counts);
+    ASSERT_TRUE(machine_read_snapshot(name));
+    EXPECT_EQ(alarm_clk(via2.t1_alarm), interrupt);
+    EXPECT_EQ(test_drive_call(counts), straight);
+}
+
+/// The CIAs that have an alarm pending in unit 8's processor.
+std::set<std::string> cias_with_alarms() {
+    const alarm_context_t& alarms = drive[0].cpu.alarm_context;
+    std::set<std::string> cias;
+    for (int slot = 0; slot < alarms.pending_count; ++slot) {
+        const std::string& name = alarms.pending_alarms[slot]->name;
+        if (name.starts_with("CIA"))
+            cias.insert(name.substr(0, name.find('_')));
+    }
+    return cias;
+}
+
+// Only the CIA on a model's board counts time, whichever model the unit was before, and also once
+// a snapshot of it has been read.
+TEST(DriveSnapshot, OnlyTheCiaOfTheBoardHasAlarms) {
+    test_drive_boot(DRIVE_TYPE_1581);
+    const std::pair<drive_type_t, std::set<std::string>> models[] = {
+        {DRIVE_TYPE_1581, {"CIA1581D0"}}, {DRIVE_TYPE_1541, {}},   {DRIVE_TYPE_1571, {"CIA1571D0"}},
+        {DRIVE_TYPE_1581, {"CIA1581D0"}}, {DRIVE_TYPE_1541II, {}}, {DRIVE_TYPE_1541, {}},
+    };
+    for (const auto& [type, cias] : models) {
+        ASSERT_TRUE(resources_set_value("Drive8Type", int{type}));
+        test_drive_run(1000);
+        EXPECT_EQ(cias_with_alarms(), cias) << type;
+        ASSERT_TRUE(machine_read_snapshot(save()));
+        EXPECT_EQ(cias_with_alarms(), cias) << type << ", read from a snapshot";
+    }
+}
+
+// ---- A file read a byte at a time, with the drive idle in between ----
+
+constexpr int bytes_to_get = 120;
+constexpr int bytes_before_snapshot_is_taken = 20;
+
+/// Where the computer counts the bytes that it has got.
+constexpr uint16_t got_count = 0x02;
+
+/// The computer reads the program's file as GET# does: for each byte it makes the drive talk,
+/// takes the byte and makes it untalk again. Between two bytes it waits some 15000 to 25000
+/// cycles, in which the DOS goes round its idle loop.
+void start_getting_bytes(const std::string& disk) {
+    test_machine_boot(test_drive_options({"-8", disk}), test_roms_t::free);
+    test_machine_load(util_format("count = $%02x\nbytes = %d\nreceived = $%04x\n", got_count,
+                                  bytes_to_get, received_start) +
+                      R"(
+        lda #0
+        sta count
+        lda #2
+        ldx #8
+        ldy #2
+        jsr SETLFS
+        lda #4
+        ldx #<name
+        ldy #>name
+        jsr SETNAM
+        jsr OPEN
+byte:   ldx #2
+        jsr CHKIN
+        jsr CHRIN
+        ldx count
+        sta received,x
+        jsr CLRCHN
+        lda count
+        and #7
+        ora #12
+        tay
+pause:  dex
+        bne pause
+        dey
+        bne pause
+        inc count
+        lda count
+        cmp #bytes
+        bne byte
+        rts
+name:   byte "GAME")");
+    test_machine_run_until([] { return mem_ram[got_count] == bytes_before_snapshot_is_taken; });
+}
+
+/// A change of the bus as `bus_changes` notes it: the computer's clock, the drive's, then the
+/// lines.
+constexpr size_t bus_change_size = 9;
+
+/// Each change of ATN, CLK and DATA from now until the last byte has been got, with the clocks of
+/// the instruction of the computer after which it is seen.
+bytes_t bus_changes() {
+    constexpr uint8_t lines = 0x85; // as a drive's port reads ATN, CLK and DATA
+    bytes_t changes;
+    uint8_t last = iec_drive_read(0) & lines;
+    test_machine_run_until(
+        [&] {
+            const uint8_t now = iec_drive_read(0) & lines;
+            if (now != last) {
+                last = now;
+                changes.resize(changes.size() + bus_change_size);
+                put_le32(changes, changes.size() - bus_change_size, maincpu_clk);
+                put_le32(changes, changes.size() - 5, drive[0].clk);
+                changes.back() = now;
+            }
+            return mem_ram[got_count] == bytes_to_get;
+        },
+        5 * C64_PAL_CYCLES_PER_SEC);
+    return changes;
+}
+
+/// The 1541's DOS leaps through its idle loop to the next alarm of its drive, and leaps as far
+/// after a snapshot has been read in a process that has only just started: every line changes in
+/// the cycle in which it changes in a run that nothing interrupts.
+TEST(DriveSnapshot, ADriveThatLeapsThroughItsIdleLoopLeapsTheSameAfterIt) {
+    const std::string disk = make_disk("disk.d64", {file_to_load()});
+    const std::string dumped = scratch_path("dumped.ysf");
+    const std::string straight = scratch_path("straight.bin");
+    EXPECT_EXIT(
+        {
+            start_getting_bytes(disk);
+            machine_write_snapshot(dumped);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            start_getting_bytes(disk);
+            write_file(straight, bus_changes());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    const bytes_t expected = read_file(straight);
+    // Each byte takes ATN and three bytes under it, a turnaround and eight bits.
+    ASSERT_GT(expected.size(),
+              bus_change_size * 30 * (bytes_to_get - bytes_before_snapshot_is_taken));
+
+    test_machine_boot(test_drive_options({"-8", disk}), test_roms_t::free);
+    ASSERT_TRUE(machine_read_snapshot(dumped));
+    ASSERT_EQ(resources_get_int("Drive8IdleMethod"), 2);
+    ASSERT_EQ(mem_ram[got_count], bytes_before_snapshot_is_taken);
+    const bytes_t resumed = bus_changes();
+    const bytes_t contents = file_to_load().contents;
+    EXPECT_EQ(test_machine_peek(received_start, bytes_to_get),
+              bytes_t(contents.begin(), contents.begin() + bytes_to_get));
+    const size_t differs_at =
+        size_t(std::ranges::mismatch(resumed, expected).in1 - resumed.begin());
+    const size_t change = differs_at / bus_change_size;
+    const auto clocks = [change](const bytes_t& changes) {
+        return change * bus_change_size < changes.size()
+                   ? util_format("%u with the drive at %u",
+                                 get_le32(changes, change * bus_change_size),
+                                 get_le32(changes, change * bus_change_size + 4))
+                   : std::string("never");
+    };
+    EXPECT_EQ(resumed.size(), expected.size());
+    EXPECT_EQ(differs_at, std::min(resumed.size(), expected.size()))
+        << "change " << change << " is seen at " << clocks(resumed) << " rather than at "
+        << clocks(expected);
+}
 
 // What happened to the disks of the machine that reads a snapshot is no part of the snapshot's
 // machine.

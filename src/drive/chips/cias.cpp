@@ -60,6 +60,13 @@ void drive_cias_reset(drive_t& unit) {
     cia_reset(unit.cia1571);
     cia_reset(unit.cia1581);
     store_port_a(unit.cia1581, unit.cia1581.old_pa);
+    // Only the CIA on the model's board counts time. The other's time of day would wake an idle
+    // 1541 in its own rhythm, which no snapshot holds.
+    const drive_board_t board = unit.model().board;
+    if (board != drive_board_t::vias_and_cia)
+        cia_stop_clock(unit.cia1571);
+    if (board != drive_board_t::cia)
+        cia_stop_clock(unit.cia1581);
 }
 
 void cia1581_restore_ports(drive_t& unit) {

@@ -49,15 +49,20 @@ void restore_timers(via_state_t& via, const packed_t& packed) {
     const clk_t clk = via.unit->clk;
     via.regs[via_t1_latch_low] = lo(via.t1.latch);
     via.regs[via_t1_latch_high] = hi(via.t1.latch);
-    via.t1.zero_clk = clk + packed.t1_count + 1;
-    via.t1.pb7 = packed.pb7 != 0;
-    via.t1.at_zero = via.t1.pb7_high = false;
+    // Timer 1 reads $FFFF in the cycle in which it runs out, whose flag the module holds, and
+    // reloads in the next. Only with a latch of $FFFF may that count be the reload instead. A
+    // drive whose idle loop has leapt to the time-out stands in that very cycle.
+    const bool running_out = packed.t1_count == 0xFFFF && via.t1.latch != 0xFFFF;
+    via.t1.zero_clk = running_out ? clk : clk + packed.t1_count + 1;
+    via.t1.at_zero = running_out;
+    via.t1.pb7 = (packed.pb7 != 0) != running_out;
+    via.t1.pb7_high = via.t1.at_reload = false;
     via.t2_zero_clk = clk + packed.t2_count + 2;
 
     alarm_unset(via.t1_alarm);
     alarm_unset(via.t2_alarm);
     if ((packed.timers_running & first_flag) != 0)
-        alarm_set(via.t1_alarm, via.t1.zero_clk);
+        alarm_set(via.t1_alarm, via.t1.zero_clk + (running_out ? via.t1.period() : 0));
     if ((packed.timers_running & second_flag) != 0)
         alarm_set(via.t2_alarm, via.t2_zero_clk - 1);
 }
