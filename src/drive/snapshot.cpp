@@ -219,6 +219,10 @@ std::span<const board_module_t> board_modules(drive_board_t board) {
 }
 
 bool write_board(drive_t& unit, snapshot_t& snapshot) {
+    // The alarms due at the drive's clock run before its next instruction, and may pull its
+    // interrupt line, the clock of which the processor's module holds; so they run now. A drive
+    // that has leapt through its idle loop stands at such an alarm.
+    alarm_context_dispatch(unit.cpu.alarm_context, unit.clk);
     return std::ranges::all_of(
         board_modules(unit.model().board),
         [&](const board_module_t& module) { return module.write(unit, snapshot); });

@@ -225,24 +225,48 @@ TEST_P(FreshProcess, ASnapshotGoesOnToTheSameBytesInTheSameCycles) {
 INSTANTIATE_TEST_SUITE_P(Models, FreshProcess, testing::Values(DRIVE_TYPE_1541, DRIVE_TYPE_1571),
                          testing::PrintToStringParamName());
 
+/// Where the drive's processor goes in the next 3000 of the computer's cycles, seen every 3.
+std::vector<std::pair<uint16_t, clk_t>> drive_steps() {
+    std::vector<std::pair<uint16_t, clk_t>> steps;
+    for (int i = 0; i < 1000; ++i) {
+        test_drive_run(3);
+        if (steps.empty() || steps.back().second != drive[0].clk)
+            steps.emplace_back(drive[0].cpu.regs.pc, drive[0].clk);
+    }
+    return steps;
+}
+
+/// VIA2's auxiliary control register, as the drive's processor sees it.
+constexpr uint16_t via2_acr = 0x1c0b;
+
+class TimerRunningOut : public testing::TestWithParam<uint8_t> {};
+
 // The idle trap leaps to the cycle in which VIA2's timer 1 runs out, where it reads $FFFF before
-// it reloads. A snapshot taken there goes on with the reload.
-TEST(DriveSnapshot, ATimerThatRunsOutAsItIsTakenReloads) {
+// it reloads. A snapshot taken there goes on with the reload, the interrupt that the time-out
+// raises is taken after the same instruction, and PB7, where the timer drives it, keeps its level.
+TEST_P(TimerRunningOut, ReloadsAfterASnapshotTakenThen) {
     test_drive_boot(DRIVE_TYPE_1541);
     const via_state_t& via2 = drive[0].via2;
+    test_drive_poke(via2_acr, {GetParam()});
     for (int i = 0; drive[0].clk != alarm_clk(via2.t1_alarm); ++i) {
         ASSERT_LT(i, 100);
         test_drive_run(997);
     }
-    const std::string name = save();
     ASSERT_EQ(via2.t1.count(drive[0].clk), 0xFFFF);
+    const std::string name = save();
     const clk_t interrupt = alarm_clk(via2.t1_alarm);
-    const std::string counts = "lda VIA2+T1_LOW\n note\n lda VIA2+T1_HIGH\n note\n rts";
+    const auto straight_steps = drive_steps();
+    const std::string counts =
+        "lda VIA2+T1_LOW\n note\n lda VIA2+T1_HIGH\n note\n lda VIA2+PRB\n and #$80\n note\n rts";
     const bytes_t straight = test_drive_call(counts);
     ASSERT_TRUE(machine_read_snapshot(name));
     EXPECT_EQ(alarm_clk(via2.t1_alarm), interrupt);
+    EXPECT_EQ(drive_steps(), straight_steps);
     EXPECT_EQ(test_drive_call(counts), straight);
 }
+
+// With the timer counting freely or once, and PB7 left alone or driven by it.
+INSTANTIATE_TEST_SUITE_P(DriveSnapshot, TimerRunningOut, testing::Values(0x40, 0xc0, 0x00, 0x80));
 
 /// The CIAs that have an alarm pending in unit 8's processor.
 std::set<std::string> cias_with_alarms() {

@@ -71,11 +71,14 @@ void restore_timers(via_state_t& via, const packed_t& packed) {
 
 bool via_write_snapshot_module(via_state_t& via, snapshot_t& snapshot) {
     via_run_due_timers(via);
+    // The chip brings PB7 up to date only when it is read or the timer is changed.
+    via_timer1_t t1 = via.t1;
+    t1.catch_up(via.unit->clk, via.regs[via_acr]);
     packed_t packed{
         .t1_count = via.t1.count(via.unit->clk),
         .t2_count = via.t2_count(via.unit->clk),
         .timers_running = pack(alarm_is_pending(via.t1_alarm), alarm_is_pending(via.t2_alarm)),
-        .pb7 = pack(via.t1.pb7_level()),
+        .pb7 = pack(t1.pb7_level()),
         .ca2_cb2 = pack(via.ca2_out, via.cb2_out),
     };
     snapshot_module_t m = snapshot_module_create(snapshot, via.name, version);
