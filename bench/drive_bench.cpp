@@ -62,15 +62,7 @@ const workload_t get_loop("Drive/GetLoop", [] {
     const std::string disk = make_disk("disk.d64", {{"FILE", patterned_bytes(600)}});
     test_machine_boot(test_drive_options({"-console", "-8", disk}), test_roms_t::free);
     test_machine_load(R"(
-again:  lda #2
-        ldx #8
-        ldy #2
-        jsr SETLFS
-        lda #4
-        ldx #<name
-        ldy #>name
-        jsr SETNAM
-        jsr OPEN
+again:  open_named 2,8,2,4,name
         lda #200
         sta $02
 byte:   ldx #2

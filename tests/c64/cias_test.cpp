@@ -117,14 +117,7 @@ TEST(Cias, TimersInterruptTheProgramThroughIrqAndNmi) {
     test_machine_boot();
     test_machine_call(R"(
             sei
-            lda #<irq
-            sta IRQ_VECTOR
-            lda #>irq
-            sta IRQ_VECTOR+1
-            lda #<nmi
-            sta NMI_VECTOR
-            lda #>nmi
-            sta NMI_VECTOR+1
+            handlers irq,nmi
             lda #0
             sta $02
             sta $03

@@ -20,14 +20,7 @@ namespace {
 /// sprites, and stirs both CIAs' timers, the beam and the REU into the zero page and the screen,
 /// and swaps that part of the zero page with the expansion's memory again and again.
 constexpr char computer_program[] = R"(
-        lda #<irq
-        sta IRQ_VECTOR
-        lda #>irq
-        sta IRQ_VECTOR+1
-        lda #<nmi
-        sta NMI_VECTOR
-        lda #>nmi
-        sta NMI_VECTOR+1
+        handlers irq,nmi
         lda #5
         sta $dc05
         lda #11

@@ -19,14 +19,7 @@ using testing::HasSubstr;
 /// Keeps both CIAs, the raster interrupt and a sprite busy, and stirs what it sees of their timing
 /// into $F0-$FF, so that a single cycle gained or lost anywhere shows there.
 constexpr char sensitive_program[] = R"(
-        lda #<irq
-        sta IRQ_VECTOR
-        lda #>irq
-        sta IRQ_VECTOR+1
-        lda #<nmi
-        sta NMI_VECTOR
-        lda #>nmi
-        sta NMI_VECTOR+1
+        handlers irq,nmi
         lda #5
         sta $dc05
         lda #11

@@ -315,15 +315,7 @@ void start_getting_bytes(const std::string& disk) {
                       R"(
         lda #0
         sta count
-        lda #2
-        ldx #8
-        ldy #2
-        jsr SETLFS
-        lda #4
-        ldx #<name
-        ldy #>name
-        jsr SETNAM
-        jsr OPEN
+        open_named 2,8,2,4,name
 byte:   ldx #2
         jsr CHKIN
         jsr CHRIN

@@ -94,15 +94,7 @@ command_end:)");
 bytes_t endless_writer() {
     return basic_program(R"(
 count = $fb
-            lda #1
-            ldx #8
-            ldy #1
-            jsr SETLFS
-            lda #name_end-name
-            ldx #<name
-            ldy #>name
-            jsr SETNAM
-            jsr OPEN
+            open_named 1,8,1,name_end-name,name
             ldx #1
             jsr CHKOUT
 byte:       lda count

@@ -168,14 +168,7 @@ TEST(VicSnapshot, ARasterInterruptAroundTheFrameEndComesInItsCycleAfterASnapshot
     // one cycle later in every other frame, and then takes the raster interrupt.
     const program_t program = test_machine_load(R"(
         sei
-        lda #<irq
-        sta IRQ_VECTOR
-        lda #>irq
-        sta IRQ_VECTOR+1
-        lda #<nmi
-        sta NMI_VECTOR
-        lda #>nmi
-        sta NMI_VECTOR+1
+        handlers irq,nmi
         lda #1
         sta $d019
         sta $d01a

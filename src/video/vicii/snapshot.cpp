@@ -17,6 +17,9 @@ constexpr snapshot_version_t module_version = {1, 0};
 /// The CPU takes as long to enter an interrupt as to run a BRK.
 constexpr clk_t interrupt_entry_cycles = 7;
 
+/// No instruction takes fewer cycles.
+constexpr clk_t shortest_instruction_cycles = 2;
+
 /// The fields that are checked before the chip may have them.
 struct placement_t {
     uint32_t ram_offset;
@@ -132,7 +135,7 @@ clk_t waiting_reach() {
     const uint8_t opcode = lo(last_opcode_info);
     if (opcode == opcode_brk)
         return interrupt_entry_cycles;
-    return maincpu_num_write_cycles[opcode] == 0 ? 2 : 0;
+    return maincpu_num_write_cycles[opcode] == 0 ? shortest_instruction_cycles : 0;
 }
 
 /// The clock of the first raster compare that the saved machine still had to make. The compare of
